@@ -1,0 +1,6 @@
+#include "Folders.h"
+
+QStringList InternetFolders;
+QStringList CookieFolders;
+void BuildInternetFolders() {}
+void BuildCookieFolders() {}

@@ -1,0 +1,2 @@
+#include "vstMain.h"
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {}

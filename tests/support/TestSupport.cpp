@@ -1,0 +1,34 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "stdRegistryCalls.h"
+
+namespace testsupport {
+
+QString Home() { return QString::fromLocal8Bit(qgetenv("HOME")); }
+
+void ResetRegistry() {
+    const QString db = RegistryDatabasePath();
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(db + suffix);
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(bytes) == bytes.size();
+}
+
+bool SetMTime(const QString& path, qint64 seconds) {
+    struct utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
+    return utime(QFile::encodeName(path).constData(), &times) == 0;
+}
+
+} // namespace testsupport

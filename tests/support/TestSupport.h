@@ -1,0 +1,23 @@
+// Helpers shared by the suites: a throw-away home with its own configuration folder (so
+// the registry database is fresh), and small file makers.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// The temporary HOME that TestMain set up for this process; XDG_CONFIG_HOME,
+// XDG_DATA_HOME and XDG_CACHE_HOME lie inside it.
+QString Home();
+
+// Removes the registry database, so the next access starts empty.
+void ResetRegistry();
+
+// Writes bytes to path, creating parent folders. Returns false on failure.
+bool WriteFile(const QString& path, const QByteArray& bytes);
+// Sets a file's last-write time (seconds since the epoch).
+bool SetMTime(const QString& path, qint64 seconds);
+
+} // namespace testsupport

@@ -1,0 +1,10 @@
+#include "InspectCommands.h"
+
+const std::vector<InspectCommand>& InspectCommands() {
+    static const std::vector<InspectCommand> commands = {
+        {"scan", "scan [--categories LIST] [--min-size N] [--phase 2|3] [--list] ROOT...",
+         InspectScan},
+        {"registry", "registry KEY   (HKEY_CURRENT_USER, or HKLM\\...)", InspectRegistry},
+    };
+    return commands;
+}

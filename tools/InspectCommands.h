@@ -1,0 +1,15 @@
+#pragma once
+
+#include <vector>
+
+struct InspectCommand {
+    const char* name;
+    const char* usage;
+    int (*run)(int argc, char** argv);
+};
+
+// Every command, in the order usage lists them. Each lives in its own Inspect*.cpp.
+const std::vector<InspectCommand>& InspectCommands();
+
+int InspectScan(int argc, char** argv);
+int InspectRegistry(int argc, char** argv);
