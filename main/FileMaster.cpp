@@ -2,6 +2,7 @@
 
 #include "Settings.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -169,4 +170,13 @@ qint32 DosDateTimeFromUnix(qint64 seconds) {
                          (static_cast<quint32>(tm.tm_min) << 5) |
                          static_cast<quint32>(tm.tm_sec / 2);
     return static_cast<qint32>((date << 16) | time);
+}
+
+QDateTime DosDateTimeToDateTime(qint32 dosTime) {
+    const quint32 v = static_cast<quint32>(dosTime);
+    const QDate date(static_cast<int>((v >> 25) & 0x7f) + 1980, static_cast<int>((v >> 21) & 0x0f),
+                     static_cast<int>((v >> 16) & 0x1f));
+    const QTime time(static_cast<int>((v >> 11) & 0x1f), static_cast<int>((v >> 5) & 0x3f),
+                     static_cast<int>(v & 0x1f) * 2);
+    return QDateTime(date, time);
 }

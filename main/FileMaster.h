@@ -100,5 +100,8 @@ bool IsSuspicious(const QString& fileName, const QStringList& keywords);
 
 // MS-DOS packed local date and time of a Unix time; clamps to 1980..2107.
 qint32 DosDateTimeFromUnix(qint64 seconds);
+// The local date and time of a packed value.
+class QDateTime;
+QDateTime DosDateTimeToDateTime(qint32 dosTime);
 // The hour (0 to 23) of a packed time.
 inline int DosHour(qint32 dosTime) { return (dosTime >> 11) & 0x1f; }

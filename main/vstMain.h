@@ -1,8 +1,251 @@
+// The main window of Vistrel. One declaration; the definitions are split by area:
+//   vstMain.cpp           creation, layout, show/close/resize/destroy, status line
+//   vstMainScan.cpp       the scan driver, category boxes, scan figures
+//   vstMainPages.cpp      category list pages: load, figures, details, show/leave, clicks
+//   vstMainPrefs.cpp      preferences, suspicious keywords, the websites page
+//   vstMainViewers.cpp    image viewer, slide show, web page viewer
+//   vstMainCollect.cpp    collect and delete, logs, Deletions page
+//   vstMainReports.cpp    cookie report, zip contents
+//   vstMainPlayers.cpp    music, video and Shockwave players
+//   vstMainCollections.cpp  the Collections page
+//   vstMainOnline.cpp     update, product pages, help, about, web browser, startup help
 #pragma once
+
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FileMaster.h"
+#include "ScanEngine.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QTreeView;
+class QFileSystemModel;
+class TspSkinMessage;
+
 inline const QString ProgramTitle = QStringLiteral("Vistrel !");
+
+// Everything one category page is made of; the nine pages are built and driven from one
+// table (see CategoryPageTable in vstMain.cpp). Controls a page lacks stay null.
+struct CategoryPage {
+    quint8 category = 0;          // category code
+    int logNumber = 0;            // 0: the page cannot collect or delete
+    TFileMasterList* files = nullptr;
+    QWidget* tab = nullptr;
+    QListWidget* checkList = nullptr;
+    QProgressBar* progress = nullptr;
+    QLineEdit* details = nullptr;
+    QFrame* viewerArea = nullptr;
+    QPushButton* checkAll = nullptr;
+    QPushButton* uncheckAll = nullptr;
+    QRadioButton* modeCollect = nullptr;
+    QRadioButton* modeDelete = nullptr;
+    QRadioButton* modeNeither = nullptr;
+    QPushButton* collect = nullptr;
+    QPushButton* remove = nullptr;
+
+    // Hooks the viewer areas set: what a click on a row does after CurrentRowIndex is set
+    // (row is -1 when nothing is selected), and extra work when the page is shown or left.
+    std::function<void(int row)> viewRow;
+    std::function<void()> afterShow;
+    std::function<void()> beforeLeave;
+    std::function<void()> afterLeave;
+};
+
+// The left-hand scan box of one category: check box, found label, Statistics row.
+struct CategoryScanBox {
+    quint8 category = 0;
+    QCheckBox* check = nullptr;
+    QLabel* found = nullptr;
+    QLabel* countLabel = nullptr;  // null for Internet websites (no Statistics row)
+    QLabel* bytesLabel = nullptr;
+    QString scanCounterName;       // registry value counting scans of this category
+};
+
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmMain(QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // ---- shared state -------------------------------------------------------------
+    TFileMasterList FoundFiles;
+    TFileMasterList WebPageFiles, UrlFiles, ImageFiles, MusicFiles, ShockwaveFiles, VideoFiles,
+        ZipFiles, NetImageFiles, CookieFiles;
+    TFileMasterList CollectionFiles;
+    QStringList LogLines;
+    std::vector<TScanItem> ScanItemList;
+    QStringList ScanRoots;
+    int CheckedCategoryCount = 0;
+    bool StopRequested = false;
+    int CurrentRowIndex = -1;
+
+    TspSkinMessage* spSkinMessage1 = nullptr;
+
+    // The category list of a category code (1 to 9), or null.
+    TFileMasterList* CategoryList(quint8 category);
+    // The page of a category code, or null.
+    CategoryPage* PageOf(quint8 category);
+    CategoryPage* PageOfTab(QWidget* tab);
+    std::vector<CategoryPage>& CategoryPages() { return categoryPages; }
+
+    // ---- status line (vstMain.cpp) --------------------------------------------------
+    void SetStatus(quint8 code);
+
+    // ---- scan (vstMainScan.cpp) -----------------------------------------------------
+    void btnStartScanClick();
+    void btnStopScanClick();
+    void AddScanItem(const std::string& extension, quint8 category);
+    void ClearScanResults();
+    void ScanFileFound(int itemIndex, const QString& name, const QString& fullPath);
+    void ScanPhaseDone();
+    void CategoryBoxClicked(QCheckBox* box);
+    void CountScans();
+    void AddScanCount(const QString& valueName);
+    void tmrCheckProgressTimer();
+    void rbtnSelectOneClick();
+    // The folder "Select One" scans: the folder box's current folder.
+    QString SelectedFolder() const;
+    void SetSelectedFolder(const QString& folder);
+
+    // ---- list pages (vstMainPages.cpp) ------------------------------------------------
+    bool StopLoading = false;
+    bool ListLoaded = false;
+    qint64 ListRowCount = 0, CheckedFileCount = 0, CheckedByteCount = 0;
+    bool LoadFileList(TFileMasterList& list, QListWidget* checkList, QProgressBar* progress);
+    void SetAllChecks(QListWidget* checkList, bool checked);
+    void CountCheckedFiles(TFileMasterList& list, QListWidget* checkList);
+    void ShowListFigures(TFileMasterList& list, QListWidget* checkList, const QString& label1,
+                         const QString& label2, const QString& label3);
+    void ShowFileDetails(const TFileMaster* record, QLineEdit* edit);
+    // The details line of a record ("name   (dd mmm yyyy  h:mm am, 12 kb)").
+    static QString FileDetailsLine(const TFileMaster* record);
+    void ShowCategoryPage(CategoryPage& page);
+    void LeaveCategoryPage(CategoryPage& page);
+    void CategoryRowClicked(CategoryPage& page);
+    void ShowPageFigures(CategoryPage& page);
+
+    // ---- preferences, keywords, websites page (vstMainPrefs.cpp) ----------------------
+    // (declarations of that area go here)
+
+    // ---- viewers and slide show (vstMainViewers.cpp) ----------------------------------
+    // (declarations of that area go here)
+
+    // ---- collect, delete, logs (vstMainCollect.cpp) -----------------------------------
+    // (declarations of that area go here)
+
+    // ---- cookie report, zip contents (vstMainReports.cpp) -----------------------------
+    // (declarations of that area go here)
+
+    // ---- players (vstMainPlayers.cpp) -------------------------------------------------
+    // (declarations of that area go here)
+
+    // ---- collections browser (vstMainCollections.cpp) ---------------------------------
+    // (declarations of that area go here)
+
+    // ---- online, help, about, startup help (vstMainOnline.cpp) ------------------------
+    // (declarations of that area go here)
+
+    // ---- controls (objectName = member name) ------------------------------------------
+    QSplitter* spSkinSplitter1 = nullptr;
+    QFrame* spSkinPanel1 = nullptr;  // left column
+    QFrame* spSkinPanel2 = nullptr;  // right side
+    QFrame* spSkinPanel3 = nullptr;  // status bar
+    QFrame* spSkinPanel4 = nullptr;  // foot of the left column
+    QGroupBox* gbxCategories = nullptr;
+    std::vector<CategoryScanBox> scanBoxes;
+    QCheckBox *cboxNetImages = nullptr, *cboxURLs = nullptr, *cboxHTML = nullptr,
+              *cboxCookies = nullptr, *cboxImages = nullptr, *cboxShockwave = nullptr,
+              *cboxVideos = nullptr, *cboxMusic = nullptr, *cboxZips = nullptr;
+    QPushButton* btnStartScan = nullptr;
+    QPushButton* btnStopScan = nullptr;
+    QTabWidget* pagesPrefs = nullptr;
+    QWidget *tabDrives = nullptr, *tabPreferences = nullptr, *tabStatistics = nullptr;
+    QRadioButton* rbtnAllDrives = nullptr;
+    QRadioButton* rbtnSelectOne = nullptr;
+    QLineEdit* edtScanningDrive = nullptr;
+    QComboBox* driveCombo = nullptr;
+    QTreeView* dirListbox = nullptr;
+    QFileSystemModel* dirModel = nullptr;
+    QLabel *lblStatLabel1 = nullptr, *lblStatLabel2 = nullptr, *lblStatLabel3 = nullptr;
+    QLabel *lblStatNumber1 = nullptr, *lblStatNumber2 = nullptr, *lblStatNumber3 = nullptr;
+    QPushButton* btnInstantWinner = nullptr;
+    QPushButton* btnSolutions = nullptr;
+    QPushButton* btnUpdateSoftware = nullptr;
+    QLabel* lblCurrentStatus = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnAbout = nullptr;
+    QLineEdit* edtFileName = nullptr;
+    QTabWidget* pageControl = nullptr;
+    QWidget *tabNetImages = nullptr, *tabNetURLs = nullptr, *tabHTML = nullptr,
+            *tabImages = nullptr, *tabShockwave = nullptr, *tabVideos = nullptr,
+            *tabMusic = nullptr, *tabZips = nullptr, *tabSpecialLimits = nullptr,
+            *tabCollections = nullptr, *tabDeletions = nullptr, *tabCookies = nullptr,
+            *tabHome = nullptr;
+    QTimer* tmrCheckProgress = nullptr;
+    QTimer* tmrHTMLViewer = nullptr;
+    QTimer* tmrShockwave = nullptr;
+    QTimer* tmrStartupHelpButton = nullptr;
+
+    // Enables or disables a page of pageControl and shows its caption bold or plain.
+    void SetPageAvailable(QWidget* tab, bool available, bool bold);
+    bool PageCaptionBold(QWidget* tab) const;
+    QWidget* ActivePage() const;
+    void ShowPage(QWidget* tab);
+
+signals:
+    // Emitted when pageControl switches pages: the page left and the page now shown.
+    void pageLeft(QWidget* tab);
+    void pageShown(QWidget* tab);
+    // Emitted when the window is asked to close, so long work (a slide show) can end.
+    void closing();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void FormResize();
+    void pageControlChange(int index);
+
+    void BuildLeftColumn();
+    void BuildRightSide();
+    void BuildCategoryPages();
+    QWidget* BuildStatisticsPage();
+    QWidget* BuildScanTargetPage();
+
+    // Area set-up hooks, called once by FormCreate after the layout exists; each area's
+    // file builds its controls inside the pages made here and wires its handlers.
+    void SetupPagesArea();
+    void SetupPrefsArea();
+    void SetupViewersArea();
+    void SetupCollectArea();
+    void SetupReportsArea();
+    void SetupPlayersArea();
+    void SetupCollectionsArea();
+    void SetupOnlineArea();
+
+    std::vector<CategoryPage> categoryPages;
+    QWidget* lastPage = nullptr;
+    bool shownOnce = false;
 };

@@ -1,0 +1,3 @@
+#include "vstMain.h"
+
+void TfrmMain::SetupCollectionsArea() {}
