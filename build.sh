@@ -15,7 +15,7 @@ PACKAGES=(
     qt6-webengine-dev
     libjpeg62-turbo-dev libsqlite3-dev libcurl4-openssl-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth fd-find
+    nodejs npm xvfb xauth fd-find bc time
 )
 
 install_packages() {
