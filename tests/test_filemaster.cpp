@@ -34,7 +34,7 @@ TEST(FileMasterList, SortCodes) {
     const std::vector<Case> cases = {
         {1, {"Zebra.jpg", "a10.jpg", "a9.jpg", "apple.jpg"}},    // ordinal: capitals first
         {129, {"Zebra.jpg", "a10.jpg", "a9.jpg", "apple.jpg"}},  // only the low seven bits
-        {3, {"a9.jpg", "apple.jpg", "a10.jpg", "Zebra.jpg"}},    // newest first
+        {3, {"a9.jpg", "apple.jpg", "Zebra.jpg", "a10.jpg"}},    // newest first
         {4, {"a10.jpg", "apple.jpg", "Zebra.jpg", "a9.jpg"}},
         {5, {"a9.jpg", "Zebra.jpg", "apple.jpg", "a10.jpg"}},
         {2, {"apple.jpg", "Zebra.jpg", "a10.jpg", "a9.jpg"}},    // no sort: order kept

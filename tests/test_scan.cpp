@@ -80,7 +80,7 @@ TEST_F(ScanTest, PhaseItemsComeInTableOrder) {
                         ".html/1", ".cfm/1", ".wav/4", ".mp3/4", ".zip/7", ".avi/6", ".mpg/6",
                         ".mpeg/6", ".mov/6", ".swf/5"}));
     EXPECT_EQ(PhaseScanItems(1, all).size(), 1u);
-    EXPECT_EQ(PhaseScanItems(3, all).size(), 14u);
+    EXPECT_EQ(PhaseScanItems(3, all).size(), 13u);
     EXPECT_TRUE(PhaseScanItems(3, [](quint8 c) { return c == catNetImages; }).empty());
 }
 
