@@ -184,7 +184,7 @@ void TfrmMain::FormCreate() {
     BuildRightSide();
     BuildCategoryPages();
     spSkinSplitter1->setStretchFactor(1, 1);
-    spSkinSplitter1->setSizes({197, 595});
+    spSkinSplitter1->setSizes({215, 577});
 
     resize(792, 573);
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -221,7 +221,7 @@ void TfrmMain::FormCreate() {
 
 void TfrmMain::BuildLeftColumn() {
     spSkinPanel1 = panel("spSkinPanel1");
-    spSkinPanel1->setMinimumWidth(197);
+    spSkinPanel1->setMinimumWidth(205);
     auto* column = new QVBoxLayout(spSkinPanel1);
     column->setContentsMargins(4, 4, 4, 4);
 
@@ -282,6 +282,9 @@ void TfrmMain::BuildLeftColumn() {
     btnStopScan = named(new QPushButton("Stop Scan"), "btnStopScan");
     grid->addWidget(btnStartScan, r, 0);
     grid->addWidget(btnStopScan, r, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setHorizontalSpacing(2);
+    grid->setContentsMargins(4, 4, 4, 4);
     connect(btnStartScan, &QPushButton::clicked, this, &TfrmMain::btnStartScanClick);
     connect(btnStopScan, &QPushButton::clicked, this, &TfrmMain::btnStopScanClick);
     column->addWidget(gbxCategories);
