@@ -322,13 +322,13 @@ QWidget* TfrmMain::BuildScanTargetPage() {
     rbtnAllDrives = named(new QRadioButton("All Drives"), "rbtnAllDrives");
     rbtnSelectOne = named(new QRadioButton("Select One"), "rbtnSelectOne");
     rbtnAllDrives->setChecked(true);
-    edtScanningDrive = named(new QLineEdit, "edtScanningDrive");
-    edtScanningDrive->setReadOnly(true);
-    edtScanningDrive->setMaximumWidth(60);
     radios->addWidget(rbtnAllDrives);
     radios->addWidget(rbtnSelectOne);
-    radios->addWidget(edtScanningDrive);
     v->addLayout(radios);
+    // Shows the folder being scanned; a long path needs the whole width.
+    edtScanningDrive = named(new QLineEdit, "edtScanningDrive");
+    edtScanningDrive->setReadOnly(true);
+    v->addWidget(edtScanningDrive);
     connect(rbtnAllDrives, &QRadioButton::clicked, this, &TfrmMain::rbtnSelectOneClick);
     connect(rbtnSelectOne, &QRadioButton::clicked, this, &TfrmMain::rbtnSelectOneClick);
 
@@ -344,6 +344,7 @@ QWidget* TfrmMain::BuildScanTargetPage() {
     for (int c = 1; c < dirModel->columnCount(); ++c)
         dirListbox->hideColumn(c);
     dirListbox->header()->hide();
+    dirListbox->setIndentation(10);
     v->addWidget(dirListbox, 1);
     connect(driveCombo, &QComboBox::currentTextChanged, this, [this](const QString& drive) {
         if (!drive.isEmpty())
@@ -422,7 +423,7 @@ QWidget* TfrmMain::BuildStatisticsPage() {
         ++r;
     }
     grid->setRowStretch(r, 1);
-    grid->setColumnStretch(2, 1);
+    grid->setColumnStretch(0, 1);
     return page;
 }
 
@@ -588,8 +589,7 @@ void TfrmMain::SetPageAvailable(QWidget* tab, bool available, bool bold) {
     pageControl->setTabEnabled(index, available);
     // Bold captions mark the pages that a scan filled; the tab bar paints them.
     pageControl->tabBar()->setTabData(index, bold);
-    pageControl->tabBar()->updateGeometry();
-    pageControl->tabBar()->update();
+    pageControl->setTabText(index, pageControl->tabText(index));  // re-measures the tab
 }
 
 bool TfrmMain::PageCaptionBold(QWidget* tab) const {
