@@ -32,7 +32,9 @@ QVariant Read(RegRoot root, const QString& key, RegKind kind, const QString& nam
 // only this test enabled, and passes the database folder and the job in the environment.
 const char* const ChildJobVar = "VISTREL_REGISTRY_CHILD_JOB";
 const char* const ChildConfigVar = "VISTREL_REGISTRY_CHILD_CONFIG";
-const int RaceWrites = 150;
+// Enough overlapping writes to interleave, few enough that one writer finishes well within
+// the other's busy timeout even on a loaded machine (SQLite's lock is not fair).
+const int RaceWrites = 40;
 
 // Checks that a database the process cannot write counts as absent.
 void ExpectUnwritableBehaviour() {
