@@ -50,7 +50,14 @@ build
 
 case "${1:-}" in
     run)
-        exec "$BUILD_DIR/main/Vistrel"
+        # Installed (the registry names a folder holding Vistrel): start that copy. Otherwise
+        # the installer, from the setup folder the build above staged afresh.
+        install_dir=$("$BUILD_DIR/tools/vistrel-inspect" registry 'Software\Tallowmere Software\Vistrel' 2>/dev/null |
+            awk -F'\t' 'tolower($1) == "installdir" { print $3 }') || true
+        if [ -n "$install_dir" ] && [ -x "$install_dir/Vistrel" ]; then
+            exec "$install_dir/Vistrel"
+        fi
+        exec "$BUILD_DIR/setup-folder/InstallVistrel"
         ;;
     test)
         cd "$BUILD_DIR"

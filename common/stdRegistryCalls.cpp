@@ -473,6 +473,23 @@ QList<RegistryEntry> RegistryListValues(RegRoot root, const QString& keyPath) {
     return entries;
 }
 
+QStringList RegistryListSubkeys(RegRoot root, const QString& keyPath) {
+    QStringList names;
+    Store store(Store::Access::Read);
+    if (!store.usable())
+        return names;
+    const QString lower = keyName(keyPath).lower;
+    const QString prefix = lower.isEmpty() ? lower : lower + QLatin1Char('\\');
+    Statement q(store.db(), "SELECT name FROM keys WHERE root = ?1 AND path_lc <> ''"
+                            " AND substr(path_lc, 1, length(?2)) = ?2"
+                            " AND instr(substr(path_lc, length(?2) + 1), '\\') = 0"
+                            " ORDER BY path_lc");
+    q.bind(1, qint64(rootCode(root))).bind(2, prefix);
+    while (q.next())
+        names.append(q.text(0));
+    return names;
+}
+
 bool SeedSystemKeys() {
     if (RegistryKeyExists(RegRoot::CurrentUser, ShellFoldersKey))
         return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 enum class RegRoot { CurrentUser, LocalMachine };
@@ -36,6 +37,8 @@ struct RegistryEntry {
     QVariant value;
 };
 QList<RegistryEntry> RegistryListValues(RegRoot root, const QString& keyPath);
+// Names of the key's direct subkeys, as spelled when created; empty for a missing key.
+QStringList RegistryListSubkeys(RegRoot root, const QString& keyPath);
 // "Integer", "Float", "DateTime", "Boolean", "String" or "ExpandString".
 QString RegistryKindName(RegKind kind);
 
