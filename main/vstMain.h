@@ -169,10 +169,9 @@ public:
     // nothing, so no picture file is read and nothing plays.
     QByteArray htmlViewerImageRequest(const QString& source);
     void htmlViewerSoundRequest(const QString& source);
-    void RunSlideShow(SlideShowKind kind, TFileMasterList& list, QLineEdit* details,
-                      QFrame* panel, int intervalSeconds, QListWidget* checkList,
-                      QPushButton* pauseButton, QPushButton* slideShowButton,
-                      QPushButton* thumbnailsButton);
+    void RunSlideShow(SlideShowKind kind, TFileMasterList& list, QLineEdit* details, QFrame* panel,
+                      int intervalSeconds, QListWidget* checkList, QPushButton* pauseButton,
+                      QPushButton* slideShowButton, QPushButton* thumbnailsButton);
     // Whole minutes a show of that many files takes, truncated.
     static qint64 SlideShowMinutes(qint64 files, int intervalSeconds);
     void PauseClick(QPushButton* pauseButton);

@@ -51,11 +51,12 @@ bool ReadWholeFile(const std::string& path, qint64 maxBytes, QByteArray& bytes) 
         bytes.resize(static_cast<qsizetype>(st.st_size));
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
-                break;  // the file shrank while we read it: keep what is there
+                break; // the file shrank while we read it: keep what is there
             done += n;
         }
         bytes.truncate(done);
@@ -113,11 +114,10 @@ public:
         if (!decoder.isValid())
             decoder = QStringDecoder(QStringDecoder::Utf8);
         QString html = decoder.decode(bytes);
-        if (decoder.hasError())  // no charset named and not UTF-8: an old Windows page
+        if (decoder.hasError()) // no charset named and not UTF-8: an old Windows page
             html = QString::fromLatin1(bytes);
-        static const QRegularExpression bgsound(
-            R"(<bgsound\b[^>]*?\bsrc\s*=\s*["']?([^"'\s>]+))",
-            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression bgsound(R"(<bgsound\b[^>]*?\bsrc\s*=\s*["']?([^"'\s>]+))",
+                                                QRegularExpression::CaseInsensitiveOption);
         for (auto it = bgsound.globalMatch(html); it.hasNext();)
             soundRequest(it.next().captured(1));
         QAbstractTextDocumentLayout* layout = document()->documentLayout();
@@ -137,7 +137,7 @@ protected:
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == parentWidget() && event->type() == QEvent::Resize)
-            setGeometry(parentWidget()->contentsRect());  // fills its panel
+            setGeometry(parentWidget()->contentsRect()); // fills its panel
         return QTextBrowser::eventFilter(watched, event);
     }
 
@@ -151,7 +151,7 @@ private:
 template <typename Stop> void WaitPumping(int milliseconds, Stop stop) {
     QElapsedTimer elapsed;
     elapsed.start();
-    QTimer wake;  // bounds each wait for events, so the deadline and flags are seen
+    QTimer wake; // bounds each wait for events, so the deadline and flags are seen
     wake.start(20);
     while (!stop() && elapsed.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -166,7 +166,7 @@ struct SlideShowRow {
     const char* pauseName;
     QSpinBox* TfrmMain::*interval;
     const char* intervalName;
-    QPushButton* TfrmMain::*thumbnails;  // null: the page has none
+    QPushButton* TfrmMain::*thumbnails; // null: the page has none
     const char* thumbnailsName;
     void (TfrmMain::*click)();
 };
@@ -262,7 +262,8 @@ void TfrmMain::SetupViewersArea() {
     }
     connect(btnNetThumbnails, &QPushButton::clicked, this, &TfrmMain::btnNetThumbnailsClick);
     // The Images page's pair share one button group too: pressing one lifts the other.
-    connect(btnThumbnails, &QPushButton::clicked, this, [this] { btnSlideShow->setChecked(false); });
+    connect(btnThumbnails, &QPushButton::clicked, this,
+            [this] { btnSlideShow->setChecked(false); });
 }
 
 // ---- image viewer -------------------------------------------------------------------
@@ -288,7 +289,7 @@ void TfrmMain::ViewImage(const TFileMaster* record, QFrame* panel, QLineEdit* de
 }
 
 bool TfrmMain::LoadImageControl(const TFileMaster* record, QFrame* panel) {
-    delete mainimage;  // one picture control in the whole window
+    delete mainimage; // one picture control in the whole window
     MainImagePictureSize = QSize();
 
     // The decoder follows the name as written: ".jpg" and ".jpe" dithered to 256 colours,
@@ -324,7 +325,7 @@ bool TfrmMain::LoadImageControl(const TFileMaster* record, QFrame* panel) {
 void TfrmMain::SetupHtmlViewer(QFrame* panel, bool create) {
     if (create) {
         if (HtmlViewer || !panel)
-            return;  // one viewer; it stays where it is
+            return; // one viewer; it stays where it is
         HtmlViewer = new THtmlViewer(
             panel, [this](const QString& source) { return htmlViewerImageRequest(source); },
             [this](const QString& source) { htmlViewerSoundRequest(source); });
@@ -344,13 +345,15 @@ void TfrmMain::tmrHTMLViewerTimer() {
 
 QByteArray TfrmMain::htmlViewerImageRequest(const QString& source) {
     Q_UNUSED(source);
-    return QByteArray("");  // no stream: the page is laid out without its pictures
+    return QByteArray(""); // no stream: the page is laid out without its pictures
 }
 
-void TfrmMain::htmlViewerSoundRequest(const QString& source) { Q_UNUSED(source); }
+void TfrmMain::htmlViewerSoundRequest(const QString& source) {
+    Q_UNUSED(source);
+}
 
 void TfrmMain::ViewWebPage(const TFileMaster* record, QFrame* panel, QLineEdit* details) {
-    Q_UNUSED(panel);  // the viewer already fills the panel it was made for
+    Q_UNUSED(panel); // the viewer already fills the panel it was made for
     edtFileName->setText(record->FullPath());
     details->clear();
     auto* viewer = static_cast<THtmlViewer*>(HtmlViewer.data());
@@ -397,10 +400,10 @@ void TfrmMain::RunSlideShow(SlideShowKind kind, TFileMasterList& list, QLineEdit
     SetStatus(5);
     QLocale locale = QLocale::system();
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    lblCurrentStatus->setText(
-        "Slide Show In Progress " +
-        locale.toString(SlideShowMinutes(CheckedFileCount, intervalSeconds)).rightJustified(6, ' ') +
-        " minutes total.");
+    lblCurrentStatus->setText("Slide Show In Progress " +
+                              locale.toString(SlideShowMinutes(CheckedFileCount, intervalSeconds))
+                                  .rightJustified(6, ' ') +
+                              " minutes total.");
     slideShowButton->setText("Cancel");
     slideShowButton->setChecked(true);
     pauseButton->show();
@@ -414,7 +417,7 @@ void TfrmMain::RunSlideShow(SlideShowKind kind, TFileMasterList& list, QLineEdit
         if (item->checkState() != Qt::Checked)
             continue;
         {
-            const QSignalBlocker quiet(checkList);  // selecting is not clicking
+            const QSignalBlocker quiet(checkList); // selecting is not clicking
             checkList->scrollToItem(item, QAbstractItemView::PositionAtTop);
             checkList->setCurrentRow(row);
         }
@@ -454,16 +457,24 @@ void RunPageSlideShow(TfrmMain& window, quint8 category) {
         const auto kind = category == catWebPages ? TfrmMain::SlideShowKind::WebPage
                                                   : TfrmMain::SlideShowKind::Image;
         window.RunSlideShow(kind, *page->files, page->details, page->viewerArea,
-                            (window.*row.interval)->value(), page->checkList,
-                            window.*row.pause, window.*row.slideShow,
+                            (window.*row.interval)->value(), page->checkList, window.*row.pause,
+                            window.*row.slideShow,
                             row.thumbnails ? window.*row.thumbnails : nullptr);
     }
 }
 } // namespace
 
-void TfrmMain::btnNetSlideShowClick() { RunPageSlideShow(*this, catNetImages); }
-void TfrmMain::btnSlideShowClick() { RunPageSlideShow(*this, catImages); }
-void TfrmMain::btnSlideShowHTMLClick() { RunPageSlideShow(*this, catWebPages); }
-void TfrmMain::btnNetThumbnailsClick() { btnNetSlideShow->setChecked(false); }
+void TfrmMain::btnNetSlideShowClick() {
+    RunPageSlideShow(*this, catNetImages);
+}
+void TfrmMain::btnSlideShowClick() {
+    RunPageSlideShow(*this, catImages);
+}
+void TfrmMain::btnSlideShowHTMLClick() {
+    RunPageSlideShow(*this, catWebPages);
+}
+void TfrmMain::btnNetThumbnailsClick() {
+    btnNetSlideShow->setChecked(false);
+}
 
 #include "vstMainViewers.moc"

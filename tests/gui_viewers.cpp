@@ -1,5 +1,6 @@
 // The image viewer, the web page viewer and the slide show, driven through the main window
 // on real files made here.
+#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -28,6 +29,10 @@
 #include "TestSupport.h"
 #include "stdSkinMessage.h"
 #include "vstMain.h"
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
 
 namespace {
 
@@ -164,7 +169,10 @@ protected:
     }
     void Click(quint8 category, int row) {
         CategoryPage& page = Page(category);
-        page.checkList->setCurrentRow(row);
+        {
+            const QSignalBlocker quiet(page.checkList); // one click, one view
+            page.checkList->setCurrentRow(row);
+        }
         window->CategoryRowClicked(page);
     }
     void Check(quint8 category, std::initializer_list<int> rows) {
@@ -182,13 +190,12 @@ protected:
 TEST_F(Viewers, EachKindOfPictureIsShownUnscaledWithItsDetails) {
     struct Case {
         const char* name;
-        const char* format;  // null: a GIF made by hand
+        const char* format; // null: a GIF made by hand
         bool quantized;
     };
     const Case cases[] = {
-        {"dithered.jpg", "JPEG", true},  {"full.jpeg", "JPEG", false},
-        {"upper.JPG", "JPEG", false},    {"old.jpe", "JPEG", true},
-        {"drawn.gif", nullptr, true},    {"plain.bmp", "BMP", false},
+        {"dithered.jpg", "JPEG", true}, {"full.jpeg", "JPEG", false}, {"upper.JPG", "JPEG", false},
+        {"old.jpe", "JPEG", true},      {"drawn.gif", nullptr, true}, {"plain.bmp", "BMP", false},
     };
     const QImage picture = Gradient(320, 240);
     for (const Case& c : cases) {
@@ -202,7 +209,8 @@ TEST_F(Viewers, EachKindOfPictureIsShownUnscaledWithItsDetails) {
     for (int row = 0; row < int(std::size(cases)); ++row) {
         SCOPED_TRACE(cases[row].name);
         Click(catImages, row);
-        EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty()) << TspSkinMessage::Recorded().join("|").toStdString();
+        EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty())
+            << TspSkinMessage::Recorded().join("|").toStdString();
         const QList<QLabel*> images = Images();
         ASSERT_EQ(images.size(), 1);
         QLabel* image = images.first();
@@ -228,15 +236,15 @@ TEST_F(Viewers, DetailsLineGivesSizeDimensionsAndDate) {
     ASSERT_TRUE(testsupport::SetMTime(PathOf("bug.gif"), when));
     const TFileMaster* shot = Add(window->NetImageFiles, "shot.jpg", catNetImages);
     Add(window->NetImageFiles, "bug.gif", catNetImages);
-    const QString date =
-        QLocale::system().toString(QDateTime(QDate(2003, 3, 15), QTime(14, 5)), "dd MMM yyyy  h:mm AP");
+    const QString date = QLocale::system().toString(QDateTime(QDate(2003, 3, 15), QTime(14, 5)),
+                                                    "dd MMM yyyy  h:mm AP");
     const QString kb = QString::number(qRound64(shot->Size / 1000.0));
 
     Open(catNetImages, 0);
     QLineEdit* details = window->findChild<QLineEdit*>("edtNetImageSpecs");
     EXPECT_EQ(details->text(), "shot.jpg   (" + kb + " kb)  480h x 640w  (" + date + ")");
 
-    MinFileSize = 50;  // the web-bug setting counts bytes
+    MinFileSize = 50; // the web-bug setting counts bytes
     Click(catNetImages, 1);
     EXPECT_EQ(details->text(), "bug.gif   (43 bytes)  1h x 1w  (" + date + ")");
 }
@@ -262,7 +270,8 @@ TEST_F(Viewers, LargePictureShowsItsTopLeftInsideThePanel) {
 TEST_F(Viewers, JpeFileKeepsItsNameAndAttributes) {
     SaveImage("keep.jpe", Gradient(64, 48), "JPEG");
     ASSERT_EQ(::chmod(QFile::encodeName(PathOf("keep.jpe")).constData(), 0444), 0);
-    struct stat before {}, after {};
+    struct stat before {
+    }, after{};
     ASSERT_EQ(::stat(QFile::encodeName(PathOf("keep.jpe")).constData(), &before), 0);
     Add(window->ImageFiles, "keep.jpe", catImages);
     Open(catImages, 0);
@@ -286,10 +295,10 @@ TEST_F(Viewers, PictureThatCannotBeDecodedFailsCleanly) {
                                        QByteArray("\xFF\xD8\xFF\xDB\x00\x05garbage", 14) +
                                            QByteArray(500, '\x5a')));
     ASSERT_TRUE(testsupport::WriteFile(PathOf("empty.gif"), QByteArray()));
-    SaveImage("upper.JPE", picture, "JPEG");  // no decoder for this spelling
+    SaveImage("upper.JPE", picture, "JPEG"); // no decoder for this spelling
     SaveImage("strange.png", picture, "PNG");
-    const QStringList failing = {"cut.jpg", "noise.jpeg", "empty.gif", "upper.JPE",
-                                 "strange.png", "gone.bmp"};
+    const QStringList failing = {"cut.jpg",   "noise.jpeg",  "empty.gif",
+                                 "upper.JPE", "strange.png", "gone.bmp"};
     Add(window->ImageFiles, "good.jpg", catImages);
     for (const QString& name : failing)
         Add(window->ImageFiles, name, catImages);
@@ -301,7 +310,7 @@ TEST_F(Viewers, PictureThatCannotBeDecodedFailsCleanly) {
         TspSkinMessage::ClearScript();
         Click(catImages, row);
         EXPECT_EQ(TspSkinMessage::Recorded(), QStringList{"Failed to load that image."});
-        EXPECT_TRUE(Images().isEmpty());  // the previous picture is gone too
+        EXPECT_TRUE(Images().isEmpty()); // the previous picture is gone too
         EXPECT_TRUE(Page(catImages).details->text().isEmpty());
         EXPECT_EQ(window->edtFileName->text(), PathOf(failing[row - 1]));
     }
@@ -359,8 +368,7 @@ TEST_F(Viewers, WebPageShowsTextButOpensNoPictureOrSound) {
         "<bgsound src=\"tune.wav\" loop=\"-1\"></head>"
         "<body background=\"back.gif\"><h1>Holiday snaps</h1>"
         "<img src=\"photo.jpg\" width=\"40\" height=\"30\"><img src=\"" +
-        QFile::encodeName(abs) +
-        "\"><img src=\"file://" + QFile::encodeName(abs) +
+        QFile::encodeName(abs) + "\"><img src=\"file://" + QFile::encodeName(abs) +
         "\"><table><tr><td background=\"cell.gif\">cell</td>"
         "<td style=\"background-image: url(css.gif)\">css</td></tr></table>"
         "<a href=\"other.htm\">next</a></body></html>";
@@ -376,17 +384,18 @@ TEST_F(Viewers, WebPageShowsTextButOpensNoPictureOrSound) {
     QDir::setCurrent(dir.path());
 
     Open(catWebPages);
-    Wait(250);  // the viewer comes 100 ms after the list
+    Wait(250); // the viewer comes 100 ms after the list
     ASSERT_TRUE(window->HtmlViewer);
     EXPECT_EQ(window->HtmlViewer->parentWidget()->objectName(), "pnlHTML");
     OpenWatch watch(dir.path());
     Click(catWebPages, 0);
-    window->HtmlViewer->grab();  // lay out and paint the whole page
+    window->HtmlViewer->grab(); // lay out and paint the whole page
     window->HtmlViewer->document()->documentLayout()->documentSize();
     const QSet<QString> opened = watch.Opened();
     QDir::setCurrent(keptFolder);
 
-    EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty()) << TspSkinMessage::Recorded().join("|").toStdString();
+    EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty())
+        << TspSkinMessage::Recorded().join("|").toStdString();
     EXPECT_TRUE(window->HtmlViewer->toPlainText().contains("Holiday snaps"));
     EXPECT_EQ(opened, QSet<QString>{"page.htm"});
     EXPECT_EQ(Page(catWebPages).details->text(), TfrmMain::FileDetailsLine(record));
@@ -403,7 +412,7 @@ TEST_F(Viewers, WebPageViewerLivesWhileThePageIsShown) {
     EXPECT_EQ(TspSkinMessage::Recorded(), QStringList{"Failed to load that page."});
     EXPECT_TRUE(Page(catWebPages).details->text().isEmpty());
     window->ShowPage(window->tabHome);
-    Open(catImages);  // another page's load within the 100 ms
+    Open(catImages); // another page's load within the 100 ms
     Wait(250);
     EXPECT_FALSE(window->HtmlViewer);
     EXPECT_TRUE(window->findChildren<QTextBrowser*>().isEmpty());
@@ -496,11 +505,11 @@ TEST_F(SlideShow, CancelDuringAPausedShowEndsIt) {
         window->btnImagesPause->click();
         pausedCaption = window->btnImagesPause->text();
     });
-    At(2600, [&] { window->btnSlideShow->click(); });  // paused past the first interval
+    At(2600, [&] { window->btnSlideShow->click(); }); // paused past the first interval
     QElapsedTimer elapsed;
     elapsed.start();
     window->btnSlideShow->click();
-    EXPECT_LT(elapsed.elapsed(), 2600 + 2000);  // within one interval of the Cancel
+    EXPECT_LT(elapsed.elapsed(), 2600 + 2000); // within one interval of the Cancel
     EXPECT_EQ(pausedCaption, "Go");
     EXPECT_EQ(seen, QStringList{"one.bmp"});
     EXPECT_FALSE(window->SlideShowPaused);
@@ -557,11 +566,10 @@ TEST_F(SlideShow, WebPagesAndNetImagesHaveTheirOwnSets) {
     Wait(250);
     Check(catWebPages, {0, 1});
     QStringList pages;
-    QObject::connect(Page(catWebPages).details, &QLineEdit::textChanged,
-                     [&](const QString& text) {
-                         if (!text.isEmpty())
-                             pages << window->HtmlViewer->toPlainText();
-                     });
+    QObject::connect(Page(catWebPages).details, &QLineEdit::textChanged, [&](const QString& text) {
+        if (!text.isEmpty())
+            pages << window->HtmlViewer->toPlainText();
+    });
     window->btnSlideShowHTML->click();
     EXPECT_EQ(pages, (QStringList{"page one", "page two"}));
     EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty());
@@ -569,6 +577,7 @@ TEST_F(SlideShow, WebPagesAndNetImagesHaveTheirOwnSets) {
     EXPECT_FALSE(window->findChild<QPushButton*>("btnPauseHTML")->isVisible());
 
     // The Internet Images page's Thumbnails button lifts its Slide Show button.
+    Open(catNetImages);
     window->btnNetSlideShow->setChecked(true);
     window->btnNetThumbnails->click();
     EXPECT_FALSE(window->btnNetSlideShow->isChecked());
