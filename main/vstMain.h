@@ -144,7 +144,48 @@ public:
     // (declarations of that area go here)
 
     // ---- viewers and slide show (vstMainViewers.cpp) ----------------------------------
-    // (declarations of that area go here)
+    enum class SlideShowKind { Image, WebPage };
+    // Steer a running slide show; handlers running between slides set them.
+    bool SlideShowPaused = false;
+    bool SlideShowCancelled = false;
+    bool WindowClosing = false;
+    // The one picture control of the window (null when none) and the size of the whole
+    // picture it shows the top-left part of.
+    QPointer<QLabel> mainimage;
+    QSize MainImagePictureSize;
+    // The one HTML viewer (null when none) and the panel its delayed creation fills.
+    // (class-key forms declare the Qt classes this area alone uses at namespace scope)
+    QPointer<class QTextBrowser> HtmlViewer;
+    QFrame* HtmlViewerPanel = nullptr;
+
+    void ViewImage(const TFileMaster* record, QFrame* panel, QLineEdit* details);
+    bool LoadImageControl(const TFileMaster* record, QFrame* panel);
+    // "name   (52 kb)  480h x 640w  (dd mmm yyyy  h:mm am)"
+    static QString ImageDetailsLine(const TFileMaster* record, QSize picture);
+    void SetupHtmlViewer(QFrame* panel, bool create);
+    void ViewWebPage(const TFileMaster* record, QFrame* panel, QLineEdit* details);
+    void tmrHTMLViewerTimer();
+    // The viewer asks for every picture and background sound a page names; both get
+    // nothing, so no picture file is read and nothing plays.
+    QByteArray htmlViewerImageRequest(const QString& source);
+    void htmlViewerSoundRequest(const QString& source);
+    void RunSlideShow(SlideShowKind kind, TFileMasterList& list, QLineEdit* details, QFrame* panel,
+                      int intervalSeconds, QListWidget* checkList, QPushButton* pauseButton,
+                      QPushButton* slideShowButton, QPushButton* thumbnailsButton);
+    // Whole minutes a show of that many files takes, truncated.
+    static qint64 SlideShowMinutes(qint64 files, int intervalSeconds);
+    void PauseClick(QPushButton* pauseButton);
+    void btnNetSlideShowClick();
+    void btnSlideShowClick();
+    void btnSlideShowHTMLClick();
+    void btnNetThumbnailsClick();
+    QPushButton *btnNetSlideShow = nullptr, *btnNetImagesPause = nullptr,
+                *btnNetThumbnails = nullptr;
+    class QSpinBox* spinNetSlideShowInterval = nullptr;
+    QPushButton *btnSlideShow = nullptr, *btnImagesPause = nullptr, *btnThumbnails = nullptr;
+    QSpinBox* spinSlideShowInterval = nullptr;
+    QPushButton *btnSlideShowHTML = nullptr, *btnPauseHTML = nullptr;
+    QSpinBox* spinIntervalHTML = nullptr;
 
     // ---- collect, delete, logs (vstMainCollect.cpp) -----------------------------------
     // (declarations of that area go here)
