@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <csetjmp>
+#include <cstdlib>
+#include <sys/mman.h>
 #include <cstdio>
 
 #include <jpeglib.h> // after <cstdio>: it needs FILE and size_t
@@ -102,6 +104,23 @@ QList<QRgb> ColourTable(const jpeg_decompress_struct& cinfo) {
     return table;
 }
 
+// A picture buffer of its own: large ones ask for huge pages, which saves most of the
+// page faults of filling tens of megabytes row by row.
+QImage NewPictureBuffer(int width, int height, QImage::Format format) {
+    const int depth = format == QImage::Format_RGB888 ? 3 : 1;
+    const qsizetype bytesPerLine = (qsizetype(width) * depth + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    constexpr size_t hugePage = 2 * 1024 * 1024;
+    if (bytes < 4 * hugePage)
+        return QImage(width, height, format);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, hugePage, (bytes + hugePage - 1) & ~(hugePage - 1)) != 0)
+        return QImage();
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(memory), width, height, bytesPerLine, format, std::free,
+                  memory);
+}
+
 void StopDecode(JpegJob* job, const char* why) {
     std::snprintf(job->message, sizeof job->message, "%s", why);
     std::longjmp(job->jump, 1);
@@ -150,7 +169,7 @@ bool RunJpegJob(JpegJob* job) {
     const QImage::Format format = dithered ? QImage::Format_Indexed8
                                   : grey   ? QImage::Format_Grayscale8
                                            : QImage::Format_RGB888;
-    *job->image = QImage(width, height, format);
+    *job->image = NewPictureBuffer(width, height, format);
     if (job->image->isNull())
         StopDecode(job, "Not enough memory for the picture");
     if (dithered)

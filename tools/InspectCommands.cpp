@@ -5,6 +5,7 @@ const std::vector<InspectCommand>& InspectCommands() {
         {"scan", "scan [--categories LIST] [--min-size N] [--phase 2|3] [--list] ROOT...",
          InspectScan},
         {"registry", "registry KEY   (HKEY_CURRENT_USER, or HKLM\\...)", InspectRegistry},
+        {"picture", "picture FILE   (decodes as the image viewer does)", InspectPicture},
     };
     return commands;
 }

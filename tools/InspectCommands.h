@@ -13,3 +13,4 @@ const std::vector<InspectCommand>& InspectCommands();
 
 int InspectScan(int argc, char** argv);
 int InspectRegistry(int argc, char** argv);
+int InspectPicture(int argc, char** argv);
