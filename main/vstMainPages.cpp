@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,8 +19,6 @@
 #include "stdSkinMessage.h"
 
 namespace {
-// Each load takes a ticket; a load whose ticket is no longer the newest was stopped and
-// never resumes, even after a later load clears StopLoading.
 quint64 loadTicket = 0;
 } // namespace
 
@@ -60,6 +59,12 @@ void TfrmMain::SetupPagesArea() {
 }
 
 bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProgressBar* progress) {
+    // Each load takes a ticket; leaving the page or a newer load takes it back, so a load
+    // that was stopped never resumes, even after a later load clears StopLoading.
+    const quint64 ticket = ++loadTicket;
+    auto stopped = [&] { return StopLoading || ticket != loadTicket; };
+    StopLoading = false;
+
     if (list.Count() > 5000)
         spSkinMessage1->MessageDlg("One minute... This will take time to load...", this);
     SetStatus(3);
@@ -71,27 +76,40 @@ bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProg
         progress->repaint();
     }
     PumpMessages();
+    if (stopped())
+        return true;
 
-    StopLoading = false;
-    const quint64 ticket = ++loadTicket;
     const QSignalBlocker blocker(checkList);  // filling is not clicking
     checkList->clear();
     checkList->setEnabled(false);
     const int total = list.Count();
     const QString ofTotal = QStringLiteral(" of %1").arg(total);
+    // The count and the progress bar only reach the screen when messages are let run, so
+    // they are written just before that, not for every row.
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    auto showCount = [&](int rows) {
+        edtFileName->setText(QString::number(rows) + ofTotal);
+        if (progress)
+            progress->setValue(qMax(0, rows - 1));
+    };
     for (int i = 0; i < total; ++i) {
-        if (StopLoading || ticket != loadTicket)
-            return true;
-        auto* item = new QListWidgetItem(list.Item(i)->Name(), checkList);
+        // Made whole before it joins the list: a listed item reports every change.
+        auto* item = new QListWidgetItem(list.Item(i)->Name());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        edtFileName->setText(QString::number(i + 1) + ofTotal);
-        if (progress)
-            progress->setValue(i);
-        PumpMessagesThrottled();
+        checkList->addItem(item);
+        if (sinceShown.elapsed() >= 10) {
+            showCount(i + 1);
+            PumpMessages();
+            sinceShown.restart();
+            if (stopped()) {
+                checkList->clear();
+                return true;
+            }
+        }
     }
-    if (StopLoading || ticket != loadTicket)
-        return true;
+    showCount(total);
     checkList->setEnabled(true);
     ListLoaded = true;
     SetStatus(0);
@@ -169,6 +187,7 @@ void TfrmMain::ShowCategoryPage(CategoryPage& page) {
 
 void TfrmMain::LeaveCategoryPage(CategoryPage& page) {
     StopLoading = true;
+    ++loadTicket;
     ListLoaded = false;
     PumpMessages();
     if (page.beforeLeave)
