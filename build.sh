@@ -15,7 +15,7 @@ PACKAGES=(
     qt6-webengine-dev
     libjpeg62-turbo-dev libsqlite3-dev libcurl4-openssl-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    nodejs npm xvfb xauth fd-find bc time
+    xvfb xauth fd-find bc time
 )
 
 install_packages() {
@@ -23,6 +23,8 @@ install_packages() {
     for p in "${PACKAGES[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
+    # A Node.js that came with the machine (npm included) serves as well as Debian's.
+    command -v npm >/dev/null || missing+=(nodejs npm)
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo=sudo
