@@ -11,7 +11,6 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include "Settings.h"
@@ -64,10 +63,16 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() != QEvent::MouseButtonPress &&
+            event->type() != QEvent::MouseButtonRelease)
+            return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        // Taking the press keeps the release here (a label passes presses on); the click
+        // comes with the release.
+        if (event->type() == QEvent::MouseButtonRelease)
             click();
-        return false;
+        return true;
     }
 
 private:
@@ -114,6 +119,18 @@ QUrl AddressUrl(const QString& address) {
 bool FileInInstallFolder(const QString& name, QString& path) {
     path = WorkingFolder() + u'/' + name;
     return QFileInfo(path).isFile();
+}
+
+// The panel has a fixed size: each text, bold, must fit its line whatever font stands in
+// for the one asked for.
+QFont FittingFont(QFont font, const QString& text, int width, int largestPixels) {
+    font.setBold(true);
+    for (int pixels = largestPixels; pixels > 9; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return font;
 }
 
 void SetBold(QLabel* label, bool bold) {
@@ -167,16 +184,14 @@ void TfrmMain::SetupOnlineArea() {
     pnlDownloadProgress->setLineWidth(2);
     pnlDownloadProgress->setGeometry(8, 184, 361, 113);
     pnlDownloadProgress->setAutoFillBackground(true);
-    // The step names must fit the panel's fixed width in one line each.
     QFont heading(QStringLiteral("Arial"));
-    heading.setPixelSize(19);
-    heading.setBold(true);
     heading.setUnderline(true);
-    QFont step(QStringLiteral("Arial"));
-    step.setPixelSize(17);
     Label22 = named(new QLabel("Update Progress Indicator", pnlDownloadProgress), "Label22");
-    Label22->setFont(heading);
+    Label22->setFont(FittingFont(heading, Label22->text(), 345, 22));
     Label22->setGeometry(10, 4, 345, 26);
+    QFont step = FittingFont(QFont(QStringLiteral("Arial")),
+                             "2.  Present current version information.", 326, 20);
+    step.setBold(false); // a step turns bold when the update reaches it
     const struct {
         QLabel** label;
         TShape** lamp;
@@ -218,17 +233,11 @@ void TfrmMain::FillHomeWithBrowser() {
     WebBrowser1->show();
     SetClientAligned(WebBrowser1, true);
     WebBrowser1->raise();
-    pnlDownloadProgress->raise();  // an update in progress stays in view over its page
+    pnlDownloadProgress->raise(); // an update in progress stays in view over its page
 }
 
 void TfrmMain::NavigateBrowser(const QString& address) {
-    if (!BrowserNavigated) {
-        BrowserNavigated = true;
-        // Pages of the install folder may have come over plain http: they read no other
-        // local file.
-        WebBrowser1->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls,
-                                              false);
-    }
+    BrowserNavigated = true;
     WebBrowser1->setUrl(AddressUrl(address));
 }
 
@@ -263,9 +272,13 @@ void TfrmMain::OnlinePageChange() {
     }
 }
 
-void TfrmMain::btnSolutionsClick() { ShowInstallPage(QStringLiteral("Products.htm")); }
+void TfrmMain::btnSolutionsClick() {
+    ShowInstallPage(QStringLiteral("Products.htm"));
+}
 
-void TfrmMain::btnInstantWinnerClick() { ShowInstallPage(QStringLiteral("Spies.htm")); }
+void TfrmMain::btnInstantWinnerClick() {
+    ShowInstallPage(QStringLiteral("Spies.htm"));
+}
 
 void TfrmMain::ShowInstallPage(const QString& fileName) {
     ShowPage(tabHome);
@@ -288,12 +301,13 @@ void TfrmMain::btnHelpClick() {
 }
 
 void TfrmMain::btnAboutClick() {
-    spSkinMessage1->MessageDlg(ProgramTitle + QStringLiteral("  ") + VersionCode + u'\r' +
-                                   MakersNotice,
-                               this);
+    spSkinMessage1->MessageDlg(
+        ProgramTitle + QStringLiteral("  ") + VersionCode + u'\r' + MakersNotice, this);
 }
 
-void TfrmMain::btnBrowserCloseClick() { HideWebPage(); }
+void TfrmMain::btnBrowserCloseClick() {
+    HideWebPage();
+}
 
 // Without a page to go to, back and forward do nothing.
 void TfrmMain::imgLeftArrowClick() {

@@ -2,16 +2,14 @@
 // that explains each area of the window and points at it.
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
-#include <QVBoxLayout>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <vector>
 
@@ -44,7 +42,7 @@ struct WizardTopic {
     const char* name;
     const char* caption;
     const char* heading;
-    std::vector<const char*> lines;  // each topic starts with an empty line
+    std::vector<const char*> lines; // each topic starts with an empty line
     std::vector<Highlight> highlights;
 };
 
@@ -54,9 +52,8 @@ const std::vector<WizardTopic>& WizardTopics() {
          "I want to see all the stuff on my computer.",
          "Viewing your system's hidden files: Part I",
          {"", "Start in the scan box at the top left,", "\"Select, then Start Scan\".",
-          "Check every box to see everything.", "",
-          "The first four boxes reveal your Internet", "tracks: Internet images, the websites",
-          "you visited, cookies and saved web pages.", "",
+          "Check every box to see everything.", "", "The first four boxes reveal your Internet",
+          "tracks: Internet images, the websites", "you visited, cookies and saved web pages.", "",
           "The next five look for the files spread", "over your drives: images and photos,",
           "Shockwave clips, video clips, music and", "zipped files.", "",
           "Then press \"Start SCAN\"."},
@@ -64,20 +61,18 @@ const std::vector<WizardTopic>& WizardTopics() {
         {"spSkinLabel2",
          "Now that I scanned the system, what do I do ?",
          "Viewing your system's hidden files: Part II",
-         {"", "Now the results can be reviewed.", "",
-          "The tabs at the top hold one tab for", "every category you checked, in bold",
-          "when the scan found files for it.", "",
-          "After a scan for images, for instance,", "the \"Internet Images\" tab lists them:",
-          "click a file there to view it."},
+         {"", "Now the results can be reviewed.", "", "The tabs at the top hold one tab for",
+          "every category you checked, in bold", "when the scan found files for it.", "",
+          "After a scan for images, for instance,",
+          "the \"Internet Images\" tab lists them:", "click a file there to view it."},
          {{Effect::FlashTab, "tabNetImages", 12, 40, 60}}},
         {"spSkinLabel3",
          "What are \"Collections\" and \"Deletions\" ?",
          "Collections and Deletions",
          {"", "The \"Collections\" tab shows the files", "you have collected; the \"Deletions\"",
-          "tab lists the files you have deleted.", "",
-          "On a category page, choose \"Click to", "Collect\" or \"Click to Delete\": while",
-          "that choice is in force, its \"Collect\" or", "\"Delete\" button acts on the files",
-          "you checked."},
+          "tab lists the files you have deleted.", "", "On a category page, choose \"Click to",
+          "Collect\" or \"Click to Delete\": while", "that choice is in force, its \"Collect\" or",
+          "\"Delete\" button acts on the files", "you checked."},
          {{Effect::FlashTab, "tabCollections", 9, 50, 50},
           {Effect::FlashTab, "tabDeletions", 8, 50, 50},
           {Effect::Pump}}},
@@ -86,9 +81,8 @@ const std::vector<WizardTopic>& WizardTopics() {
          "More Preferences",
          {"", "This page can limit the scan to files", "written during certain hours of the day.",
           "For example, check the hours from 3 pm", "to 6 pm to see what was left on the",
-          "computer in the afternoon.", "",
-          "It also ranks \"Suspicious\" files by", "keywords in their names. Add your own",
-          "words to the list to find more of them."},
+          "computer in the afternoon.", "", "It also ranks \"Suspicious\" files by",
+          "keywords in their names. Add your own", "words to the list to find more of them."},
          {{Effect::FlashTab, "tabSpecialLimits", 15, 50, 50}}},
         {"spSkinLabel5",
          "What is the \"Scan-Preferences-Statistics\" panel ?",
@@ -116,8 +110,8 @@ const std::vector<WizardTopic>& WizardTopics() {
          "Statistics Tab (on your left)",
          {"", "Most systems hold thousands of files", "their owners have long forgotten. It",
           "may be wise to delete many of them,", "but not those that your own graphics",
-          "programs need.", "",
-          "There is one file counter and one space", "total for each major category."},
+          "programs need.", "", "There is one file counter and one space",
+          "total for each major category."},
          {{Effect::BringForward, "tabStatistics"}}},
         {"spSkinLabel6",
          "What are \"Special Products\" ?",
@@ -131,8 +125,8 @@ const std::vector<WizardTopic>& WizardTopics() {
          "What are \"Spies On My System\" ?",
          "Spyware, Keyloggers, System Monitors",
          {"", "Spyware is far more common than most", "people think: many computers carry a",
-          "program that records what their users", "do, what they type and where they surf.",
-          "", "\"Spies on your system ?\" tells you about", "a free spyware audit that checks",
+          "program that records what their users", "do, what they type and where they surf.", "",
+          "\"Spies on your system ?\" tells you about", "a free spyware audit that checks",
           "your computer for them."},
          {{Effect::Blink, "btnInstantWinner"}}},
         {"spSkinLabel8",
@@ -164,7 +158,9 @@ private:
 };
 
 // The memo's lines as written; an empty first line is a line of its own.
-QStringList MemoLines(const QPlainTextEdit* memo) { return memo->property("lines").toStringList(); }
+QStringList MemoLines(const QPlainTextEdit* memo) {
+    return memo->property("lines").toStringList();
+}
 void SetMemoLines(QPlainTextEdit* memo, const QStringList& lines) {
     memo->setProperty("lines", lines);
     memo->setPlainText(lines.join(u'\n'));
@@ -180,7 +176,7 @@ QPlainTextEdit* Memo(const char* name) {
 void Blink(QWidget* widget) {
     widget->hide();
     PumpMessages();
-    QThread::msleep(BlinkMs);  // the half second the window holds still
+    QThread::msleep(BlinkMs); // the half second the window holds still
     widget->show();
 }
 
@@ -223,10 +219,11 @@ void TfrmMain::SetupStartupHelp() {
         "QFrame#pnlWizard { background: #f4f7fb; }"
         "QLabel[topic=\"true\"] { color: #1d3557; text-decoration: underline; padding: 2px; }"
         "QLabel[topic=\"true\"]:hover { color: #b5482a; background: #e3ebf5; }");
-    auto* grid = new QGridLayout(pnlWizard);
-    grid->setSizeConstraint(QLayout::SetNoConstraint);  // parked it is 1 by 1
-    grid->setContentsMargins(10, 8, 10, 8);
+    auto* board = new QVBoxLayout(pnlWizard);
+    board->setSizeConstraint(QLayout::SetNoConstraint); // parked it is 1 by 1
+    board->setContentsMargins(10, 8, 10, 8);
 
+    auto* top = new QHBoxLayout;
     spSkinLabel1 = named(new QLabel("Startup Help"), "spSkinLabel1");
     spSkinLabel1->setStyleSheet("font-size: 20px; font-weight: bold; color: #1d3557;");
     spSkinMemo1 = Memo("spSkinMemo1");
@@ -234,21 +231,24 @@ void TfrmMain::SetupStartupHelp() {
                                "To assist you in getting the most out of Vistrel!, ",
                                "and perhaps to protect you and yours,", "",
                                "use your mouse, and hover over the items", "listed below..."});
-    spSkinMemo1->setFixedHeight(spSkinMemo1->fontMetrics().lineSpacing() * 6 + 12);
+    spSkinMemo1->setFixedHeight(spSkinMemo1->fontMetrics().lineSpacing() * 6 + 14);
+    spSkinMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     btnCloseWizard = named(new QPushButton("CLOSE"), "btnCloseWizard");
-    grid->addWidget(spSkinLabel1, 0, 0, Qt::AlignTop | Qt::AlignLeft);
-    grid->addWidget(spSkinMemo1, 0, 1);
-    grid->addWidget(btnCloseWizard, 0, 2, Qt::AlignTop | Qt::AlignRight);
+    top->addWidget(spSkinLabel1, 0, Qt::AlignTop);
+    top->addWidget(spSkinMemo1, 1);
+    top->addWidget(btnCloseWizard, 0, Qt::AlignTop);
+    board->addLayout(top);
 
+    auto* bottom = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    lblWizardHeader = named(new QLabel("Move your mouse over the items to the right."),
-                            "lblWizardHeader");
+    lblWizardHeader =
+        named(new QLabel("Move your mouse over the items to the right."), "lblWizardHeader");
     lblWizardHeader->setWordWrap(true);
     lblWizardHeader->setStyleSheet("font-weight: bold; color: #1d3557;");
     memoWizard = Memo("memoWizard");
     left->addWidget(lblWizardHeader);
     left->addWidget(memoWizard, 1);
-    grid->addLayout(left, 1, 0, 1, 2);
+    bottom->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
@@ -273,10 +273,11 @@ void TfrmMain::SetupStartupHelp() {
         }
     }
     right->addStretch(1);
-    grid->addLayout(right, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setColumnMinimumWidth(2, 230);
-    grid->setRowStretch(1, 1);
+    auto* topics = new QWidget;
+    topics->setLayout(right);
+    topics->setFixedWidth(240);
+    bottom->addWidget(topics);
+    board->addLayout(bottom, 1);
 
     ParkWizardPanel();
 
@@ -288,7 +289,7 @@ void TfrmMain::SetupStartupHelp() {
 void TfrmMain::ParkWizardPanel() {
     SetClientAligned(pnlWizard, false);
     pnlWizard->setGeometry(ParkedWizard);
-    pnlWizard->hide();  // nothing in it can take the focus while it is tucked away
+    pnlWizard->hide(); // nothing in it can take the focus while it is tucked away
 }
 
 void TfrmMain::btnWizardClick() {
@@ -297,7 +298,9 @@ void TfrmMain::btnWizardClick() {
     pnlWizard->raise();
 }
 
-void TfrmMain::btnCloseWizardClick() { ParkWizardPanel(); }
+void TfrmMain::btnCloseWizardClick() {
+    ParkWizardPanel();
+}
 
 void TfrmMain::tmrStartupHelpButtonTimer() {
     tmrStartupHelpButton->stop();
@@ -314,7 +317,9 @@ void TfrmMain::tmrStartupHelpButtonTimer() {
         tmrStartupHelpButton->start();
 }
 
-void TfrmMain::cboxWizardSoleUserMouseLeave() { SetMemoLines(memoWizard, {}); }
+void TfrmMain::cboxWizardSoleUserMouseLeave() {
+    SetMemoLines(memoWizard, {});
+}
 
 void TfrmMain::WizardTopicMouseEnter(const QString& topicName) {
     const auto& topics = WizardTopics();

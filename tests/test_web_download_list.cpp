@@ -35,23 +35,30 @@ TEST(ProductList, FetchedListsAreCheckedLineByLine) {
         {"three lines, no address", Start + "\r\nLineCount=3\r\n" + End + "\r\n", true, {}},
         {"count one too high", Start + "\r\nLineCount=4\r\n" + End + "\r\n", false, {}},
         {"blank line after the end", Start + "\r\nLineCount=3\r\n" + End + "\r\n\r\n", false, {}},
-        {"start line in lower case", "start=product.htm\r\nLineCount=3\r\n" + End + "\r\n", false,
+        {"start line in lower case",
+         "start=product.htm\r\nLineCount=3\r\n" + End + "\r\n",
+         false,
          {}},
         {"count with a leading zero", Start + "\r\nLineCount=03\r\n" + End + "\r\n", false, {}},
         {"empty body", "", false, {}},
         {"NUL before the last line",
-         Start + "\r\nLineCount=3\r\n" + QByteArray(1, '\0') + End + "\r\n", false, {}},
+         Start + "\r\nLineCount=3\r\n" + QByteArray(1, '\0') + End + "\r\n",
+         false,
+         {}},
         {"five characters ahead of the key",
-         Start + "\r\nLineCount=4\r\nabcdeHtmlSource=http://h/a.htm\r\n" + End, true,
+         Start + "\r\nLineCount=4\r\nabcdeHtmlSource=http://h/a.htm\r\n" + End,
+         true,
          {"urce=http://h/a.htm"}},
         {"an empty line between two breaks left out of the count",
          Start + "\rLineCount=6\nHtmlSource=http://h/1.htm\r\nnote\r\rHtmlSource=http://h/2.gif\n" +
              End,
-         false, {}},
+         false,
+         {}},
         {"CR, LF and CR LF breaks; other lines ignored; text order kept",
          Start + "\rLineCount=7\nHtmlSource=http://h/1.htm\r\nnote\r\rHtmlSource=http://h/2.gif\n" +
              End + "\r\n",
-         true, {"http://h/1.htm", "http://h/2.gif"}},
+         true,
+         {"http://h/1.htm", "http://h/2.gif"}},
     };
     LocalHttpServer server;
     int n = 0;
@@ -64,8 +71,7 @@ TEST(ProductList, FetchedListsAreCheckedLineByLine) {
         EXPECT_EQ(stream, c.body);
         QStringList list{"left over"};
         QStringList messages;
-        const bool valid =
-            ParseProductList(stream, list, [&](const QString& m) { messages << m; });
+        const bool valid = ParseProductList(stream, list, [&](const QString& m) { messages << m; });
         EXPECT_EQ(valid, c.valid);
         if (c.valid) {
             EXPECT_EQ(list, c.addresses);
@@ -139,7 +145,8 @@ TEST(Update, FetchesOnlySupportingFilesOfPlainNames) {
     SupportingFilesHooks hooks;
     hooks.listFetched = [&] { ++listFetched; };
     hooks.beforeFile = [&](int i) { looked << i; };
-    const SupportingFilesResult result = FetchSupportingFiles(server.Base() + "/", dir.path(), hooks);
+    const SupportingFilesResult result =
+        FetchSupportingFiles(server.Base() + "/", dir.path(), hooks);
 
     EXPECT_TRUE(result.listValid);
     EXPECT_EQ(listFetched, 1);

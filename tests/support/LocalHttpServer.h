@@ -23,7 +23,7 @@ public:
     struct Reply {
         int status = 200;
         QByteArray body;
-        bool cutShort = false;  // announce more bytes than are sent, then hang up
+        bool cutShort = false; // announce more bytes than are sent, then hang up
     };
 
     LocalHttpServer() {
@@ -103,8 +103,8 @@ private:
         }
         const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
         const QByteArray target = requestLine.value(1);
-        const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size()
-                                                                     : target.indexOf('?'));
+        const QByteArray path =
+            target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
         Reply reply{404, "not found"};
         {
             std::lock_guard lock(mutex);
@@ -113,10 +113,10 @@ private:
         }
         ++requests;
         const qsizetype announced = reply.body.size() + (reply.cutShort ? 1000 : 0);
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
-                            "Content-Type: text/html\r\nContent-Length: " +
-                            QByteArray::number(announced) + "\r\nConnection: close\r\n\r\n" +
-                            reply.body;
+        QByteArray answer =
+            "HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\n" +
+            "Content-Type: text/html\r\nContent-Length: " + QByteArray::number(announced) +
+            "\r\nConnection: close\r\n\r\n" + reply.body;
         for (qsizetype sent = 0; sent < answer.size();) {
             const ssize_t n = ::send(connection, answer.constData() + sent,
                                      size_t(answer.size() - sent), MSG_NOSIGNAL);
