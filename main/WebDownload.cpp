@@ -17,7 +17,6 @@ const QString StartLine = QStringLiteral("Start=Product.htm");
 const QString EndLine = QStringLiteral("End=Product.htm");
 const QString CountKey = QStringLiteral("LineCount=");
 const QString SourceKey = QStringLiteral("HtmlSource=");
-const QString VersionCode = QStringLiteral("vst130");
 
 // Receives the body; returns false to abort the transfer.
 using BodySink = std::function<bool(const char* data, qsizetype size)>;

@@ -48,6 +48,9 @@ QString UrlFileName(const QString& address);
 // logs are never replaced by a download.
 bool IsSupportingFileName(const QString& name);
 
+// The version code the version page is asked about.
+inline const QString VersionCode = QStringLiteral("vst130");
+
 // Server addresses. base is the scheme and host (a trailing "/" is allowed).
 inline const QString UpdateServerValueName = QStringLiteral("Update Server");
 inline const QString DefaultUpdateServer = QStringLiteral("http://www.tallowmere.com");

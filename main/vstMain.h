@@ -200,7 +200,56 @@ public:
     // (declarations of that area go here)
 
     // ---- online, help, about, startup help (vstMainOnline.cpp) ------------------------
-    // (declarations of that area go here)
+    // The Home page: pnlNavigation on top, pnlHome below it holding the embedded browser,
+    // the update progress panel and the startup help (vstMainStartupHelp.cpp).
+    QFrame* pnlHome = nullptr;
+    QFrame* pnlNavigation = nullptr;
+    class QWebEngineView* WebBrowser1 = nullptr;
+    QLabel *imgLeftArrow = nullptr, *imgRightArrow = nullptr;
+    QPushButton* btnBrowserClose = nullptr;
+    QFrame* pnlDownloadProgress = nullptr;
+    QLabel *Label22 = nullptr, *lblDownload1 = nullptr, *lblDownload2 = nullptr,
+           *lblDownload3 = nullptr;
+    class TShape *shpDownload1 = nullptr, *shpDownload2 = nullptr, *shpDownload3 = nullptr;
+    // True while a page that ShowWebPage brought into view may still be seen.
+    bool BrowserOpen = false;
+
+    void ShowWebPage(const QString& address);
+    void HideWebPage();
+    void btnUpdateSoftwareClick();
+    void btnSolutionsClick();
+    void btnInstantWinnerClick();
+    void btnHelpClick();
+    void btnAboutClick();
+    void btnBrowserCloseClick();
+    void imgLeftArrowClick();
+    void imgRightArrowClick();
+    void OnlinePageChange();
+    void ShowInstallPage(const QString& fileName);
+    void FillHomeWithBrowser();
+    void NavigateBrowser(const QString& address);
+    bool BrowserNavigated = false;  // the browser has a page of its own (made on first use)
+    // Makes widget fill its parent (and follow its size), or lets it go.
+    static void SetClientAligned(QWidget* widget, bool aligned);
+
+    // Startup help (vstMainStartupHelp.cpp).
+    QPushButton* btnWizard = nullptr;
+    int btnWizardTag = 5;  // blink steps still to go
+    QFrame* pnlWizard = nullptr;
+    QLabel* spSkinLabel1 = nullptr;
+    class QPlainTextEdit* spSkinMemo1 = nullptr;
+    QPushButton* btnCloseWizard = nullptr;
+    QLabel* lblWizardHeader = nullptr;
+    class QPlainTextEdit* memoWizard = nullptr;
+
+    void btnWizardClick();
+    void btnCloseWizardClick();
+    void tmrStartupHelpButtonTimer();
+    void cboxWizardSoleUserMouseLeave();
+    // Hover on the topic label with this objectName (e.g. "spSkinLabel9").
+    void WizardTopicMouseEnter(const QString& topicName);
+    void SetupStartupHelp();
+    void ParkWizardPanel();
 
     // ---- controls (objectName = member name) ------------------------------------------
     QSplitter* spSkinSplitter1 = nullptr;

@@ -254,6 +254,8 @@ TEST(ProductList, LinesAreCheckedAndEntriesKept) {
         {"three lines", "Start=Product.htm\r\nLineCount=3\r\nEnd=Product.htm\r\n", true, {}},
         {"no final break", "Start=Product.htm\r\nLineCount=3\r\nEnd=Product.htm", true, {}},
         {"LF and CR breaks", "Start=Product.htm\nLineCount=3\rEnd=Product.htm\n", true, {}},
+        {"an empty line between two breaks counts",
+         "Start=Product.htm\rLineCount=4\r\rEnd=Product.htm", true, {}},
         {"entries in order, other lines dropped",
          "Start=Product.htm\r\nLineCount=6\r\nHtmlSource=http://h/a.htm\r\nremark\r\n"
          "HtmlSource=http://h/b.gif\r\nEnd=Product.htm\r\n",
