@@ -6,6 +6,9 @@ const std::vector<InspectCommand>& InspectCommands() {
          InspectScan},
         {"registry", "registry KEY   (HKEY_CURRENT_USER, or HKLM\\...)", InspectRegistry},
         {"picture", "picture FILE   (decodes as the image viewer does)", InspectPicture},
+        {"zip", "zip FILE       (name, date, time, compressed, uncompressed, path per entry)",
+         InspectZip},
+        {"cookie", "cookie FILE    (the cookie report's origin text)", InspectCookie},
     };
     return commands;
 }

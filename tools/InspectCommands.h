@@ -14,3 +14,5 @@ const std::vector<InspectCommand>& InspectCommands();
 int InspectScan(int argc, char** argv);
 int InspectRegistry(int argc, char** argv);
 int InspectPicture(int argc, char** argv);
+int InspectZip(int argc, char** argv);
+int InspectCookie(int argc, char** argv);
