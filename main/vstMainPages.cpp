@@ -79,8 +79,15 @@ bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProg
     checkList->setEnabled(false);
     const int total = list.Count();
     const QString ofTotal = QStringLiteral(" of %1").arg(total);
+    // A stopped load leaves its rows to whoever stopped it, but the status goes back to idle.
+    auto stopped = [&] {
+        if (!StopLoading && ticket == loadTicket)
+            return false;
+        SetStatus(0);
+        return true;
+    };
     for (int i = 0; i < total; ++i) {
-        if (StopLoading || ticket != loadTicket)
+        if (stopped())
             return true;
         auto* item = new QListWidgetItem(list.Item(i)->Name(), checkList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
@@ -90,7 +97,7 @@ bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProg
             progress->setValue(i);
         PumpMessagesThrottled();
     }
-    if (StopLoading || ticket != loadTicket)
+    if (stopped())
         return true;
     checkList->setEnabled(true);
     ListLoaded = true;
