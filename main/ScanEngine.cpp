@@ -85,8 +85,9 @@ bool containsAsciiNoCase(std::string_view text, std::string_view needle) {
 }
 
 bool passesSize(qint64 size) {
-    if (MinFileSize == 50)  // the web-bug setting: tiny files only
-        return size < 50;
+    // The web-bug and tiny-file settings are upper bounds, as their captions say.
+    if (MinFileSize == 50 || MinFileSize == 500)
+        return size < static_cast<qint64>(MinFileSize);
     return size > static_cast<qint64>(MinFileSize);
 }
 

@@ -141,7 +141,38 @@ public:
     void ShowPageFigures(CategoryPage& page);
 
     // ---- preferences, keywords, websites page (vstMainPrefs.cpp) ----------------------
-    // (declarations of that area go here)
+    QRadioButton *cboxMinFileSize1 = nullptr, *cboxWebBugs = nullptr, *cboxTinyFiles = nullptr,
+                 *cboxMinFileSize2 = nullptr, *cboxMinFileSize3 = nullptr;
+    QRadioButton *cboxSortName = nullptr, *cboxSortLarge = nullptr, *cboxSortSmall = nullptr,
+                 *cboxSortSuspicious = nullptr, *cboxSortRecent = nullptr,
+                 *cboxSortLocation = nullptr;
+    QCheckBox* cboxUseTimePeriods = nullptr;
+    QGroupBox* gbxTimePeriods = nullptr;
+    QListWidget* lbxTimeLimits = nullptr;
+    QGroupBox* spSkinGroupBox3 = nullptr;
+    QLineEdit* edtKeywords = nullptr;
+    QListWidget* lbxKeywords = nullptr;
+
+    void cboxMinFileSize1Click();
+    void cboxWebBugsClick();
+    void cboxTinyFilesClick();
+    void cboxMinFileSize2Click();
+    void cboxMinFileSize3Click();
+    void cboxSortNameClick();
+    void cboxSortLargeClick();
+    void cboxSortSmallClick();
+    void cboxSortSuspiciousClick();
+    void cboxSortRecentClick();
+    void cboxSortLocationClick();
+    void cboxUseTimePeriodsClick();
+    void lbxTimeLimitsListBoxClick();
+    void tabSpecialLimitsShow();
+    void SetSortOrder(quint8 code);
+    void SetMinFileSize(quint32 value);
+    // Adds the edit's text as a ticked keyword and writes both keyword files.
+    void edtKeywordsExit();
+    // Enter runs edtKeywordsExit; true when the key was handled.
+    bool edtKeywordsKeyDown(int key);
 
     // ---- viewers and slide show (vstMainViewers.cpp) ----------------------------------
     enum class SlideShowKind { Image, WebPage };

@@ -62,7 +62,14 @@ bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProg
     // Each load takes a ticket; leaving the page or a newer load takes it back, so a load
     // that was stopped never resumes, even after a later load clears StopLoading.
     const quint64 ticket = ++loadTicket;
-    auto stopped = [&] { return StopLoading || ticket != loadTicket; };
+    // A stopped load leaves its rows to whoever stopped it (a newer load of the same list
+    // may have filled them), but the status goes back to idle.
+    auto stopped = [&] {
+        if (!StopLoading && ticket == loadTicket)
+            return false;
+        SetStatus(0);
+        return true;
+    };
     StopLoading = false;
 
     if (list.Count() > 5000)
@@ -103,10 +110,8 @@ bool TfrmMain::LoadFileList(TFileMasterList& list, QListWidget* checkList, QProg
             showCount(i + 1);
             PumpMessages();
             sinceShown.restart();
-            if (stopped()) {
-                checkList->clear();
+            if (stopped())
                 return true;
-            }
         }
     }
     showCount(total);

@@ -120,7 +120,7 @@ TEST_F(ScanTest, SizeAndHourTests) {
         bool admitted;
     };
     const Case cases[] = {{50, 49, true}, {50, 50, false}, {50, 0, true},   {4000, 4000, false},
-                          {4000, 4001, true}, {0, 0, false}, {0, 1, true}, {500, 499, false}};
+                          {4000, 4001, true}, {0, 0, false}, {0, 1, true}, {500, 499, true}, {500, 500, false}};
     for (const Case& c : cases) {
         QDir(root).removeRecursively();
         QDir().mkpath(root);
