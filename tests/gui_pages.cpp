@@ -96,24 +96,26 @@ TEST_F(Pages, AnEmptyListGivesZeroFigures) {
 }
 
 TEST_F(Pages, LeavingMidLoadStopsItAndReturningReloadsEverything) {
-    fill(catNetImages, 3000);
+    // Long enough that the load lets messages run several times on any machine.
+    fill(catNetImages, 40000);
     SortOrder = soLargest;
     CategoryPage& page = show(catNetImages);
     page.checkList->item(0)->setCheckState(Qt::Checked);
     window->ShowPage(window->tabHome);
 
-    // Leave from inside the load, as a nested handler would, at row 100.
+    // Leave from inside the load, as a nested handler would, once rows are showing.
     SortOrder = soName;
     int leftAt = -1;
     auto leave = QObject::connect(window->edtFileName, &QLineEdit::textChanged, [&] {
-        if (leftAt < 0 && page.checkList->count() == 100) {
+        if (leftAt < 0 && page.checkList->count() > 0) {
             leftAt = page.checkList->count();
             window->ShowPage(window->tabHome);
         }
     });
     window->ShowPage(page.tab);
     QObject::disconnect(leave);
-    ASSERT_EQ(leftAt, 100);
+    ASSERT_GT(leftAt, 0);
+    ASSERT_LT(leftAt, 40000);
     EXPECT_EQ(page.checkList->count(), 0);
     EXPECT_FALSE(window->ListLoaded);
     EXPECT_TRUE(window->edtFileName->text().isEmpty());
@@ -121,9 +123,9 @@ TEST_F(Pages, LeavingMidLoadStopsItAndReturningReloadsEverything) {
 
     SortOrder = soSmallest;
     show(catNetImages);
-    ASSERT_EQ(page.checkList->count(), 3000);
+    ASSERT_EQ(page.checkList->count(), 40000);
     EXPECT_EQ(page.checkList->item(0)->text(), "f0.jpg"); // smallest first
-    EXPECT_EQ(page.checkList->item(2999)->text(), "f2999.jpg");
+    EXPECT_EQ(page.checkList->item(39999)->text(), "f39999.jpg");
     for (int i = 0; i < page.checkList->count(); ++i)
         ASSERT_EQ(page.checkList->item(i)->checkState(), Qt::Unchecked) << i;
     EXPECT_TRUE(window->ListLoaded);

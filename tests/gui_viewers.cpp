@@ -133,8 +133,8 @@ protected:
         testsupport::ResetRegistry();
         TspSkinMessage::ClearScript();
         MinFileSize = 0;
-        SortOrder = 0;
         window = std::make_unique<TfrmMain>();
+        SortOrder = 0;  // rows in the order added (the window stores its first-run sort)
         window->resize(1000, 700);
         window->show();
         Wait(20);
