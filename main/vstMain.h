@@ -185,11 +185,13 @@ public:
     void tabCookiesShow();
     void ResetCookieGrid();
     void FillCookieGrid();
-    // Moves the one zip list into panel, writes the record's details line into details and
-    // lists the archive.
     // (Types named "class X" / "struct X" here are declared by these elaborated names, so
     // this section needs no includes of its own.)
+    // Moves the one zip list into panel, writes the record's details line into details and
+    // lists the archive.
     void ShowZipContents(const TFileMaster* record, QWidget* panel, QLineEdit* details);
+    // Empties listZipContents and gives it back to the Zipped Files page (pnlZips).
+    void ReturnZipContents();
     void ZipReadFile(const struct ZipFile& entry);
     std::shared_ptr<class TZipFile> Zip;
     class QTableWidget* gridCookies = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,9 +32,9 @@ struct LogBoxRow {
     int logNumber;
 };
 const LogBoxRow DeletionLogBoxTable[] = {
-    {"cboxDeleteLogImages", "Images", 2},   {"cboxDeleteLogMusic", "Music", 3},
+    {"cboxDeleteLogImages", "Images", 2},       {"cboxDeleteLogMusic", "Music", 3},
     {"cboxDeleteLogShockwave", "Shockwave", 4}, {"cboxDeleteLogVideos", "Videos", 5},
-    {"cboxDeleteLogHTML", "Web Pages", 1},  {"cboxDeleteLogZips", "Zipped Files", 6},
+    {"cboxDeleteLogHTML", "Web Pages", 1},      {"cboxDeleteLogZips", "Zipped Files", 6},
 };
 
 // The Collections page's category boxes (built by the collections browser), by log number.
@@ -132,8 +133,7 @@ void TfrmMain::SetupCollectArea() {
     lbxDeletionLog->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxDeletionLog->addItem(NoLogSelected);
     layout->addWidget(lbxDeletionLog, 1);
-    connect(lbxDeletionLog, &QListWidget::itemClicked, this,
-            &TfrmMain::lbxDeletionLogListBoxClick);
+    connect(lbxDeletionLog, &QListWidget::itemClicked, this, &TfrmMain::lbxDeletionLogListBoxClick);
     connect(lbxDeletionLog, &QListWidget::currentRowChanged, this,
             &TfrmMain::lbxDeletionLogListBoxClick);
 
@@ -257,7 +257,9 @@ void TfrmMain::CollectCheckedFiles(quint8 category, int logNumber, TFileMasterLi
     const QString folder = CollectionFolder(category);
     QStringList added;
     for (int i = std::min(checkList->count(), list.Count()) - 1; i >= 0; --i) {
-        if (checkList->item(i)->checkState() != Qt::Checked)
+        // A message box lets events run; re-check that the row and record still exist.
+        const QListWidgetItem* item = checkList->item(i);
+        if (!item || i >= list.Count() || item->checkState() != Qt::Checked)
             continue;
         const TFileMaster* record = list.Item(i);
         if (CollectFile(record->FullPath(), folder, record->Name()))
@@ -296,7 +298,9 @@ void TfrmMain::DeleteCheckedFiles(int logNumber, QListWidget* checkList, TFileMa
     QStringList added;
     // Bottom up: removing a row leaves the rows still to visit at their indexes.
     for (int i = std::min(checkList->count(), list.Count()) - 1; i >= 0; --i) {
-        if (checkList->item(i)->checkState() != Qt::Checked)
+        // A message box lets events run; re-check that the row and record still exist.
+        const QListWidgetItem* item = checkList->item(i);
+        if (!item || i >= list.Count() || item->checkState() != Qt::Checked)
             continue;
         TFileMaster* record = list.Item(i);
         // No attribute clearing: the Trash takes read-only files as they are, and a restored
@@ -330,7 +334,11 @@ void TfrmMain::ShowCollectionLog(int logNumber) {
     QStringList lines;
     QString error;
     if (LoadLog(path, lines, &error) == LogState::Failed) {
-        spSkinMessage1->MessageDlg(LogError(path, error), this);
+        // A collection log that could not be created passes silently; one that exists but
+        // cannot be read is reported.
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            spSkinMessage1->MessageDlg(LogError(path, error), this);
         return;
     }
     lbxCollectionLog->addItems(lines);

@@ -138,6 +138,12 @@ void TfrmMain::ShowZipContents(const TFileMaster* record, QWidget* panel, QLineE
         Zip->Clear();
 }
 
+void TfrmMain::ReturnZipContents() {
+    listZipContents->clear();
+    if (const CategoryPage* zips = PageOf(catZips))
+        moveInto(listZipContents, zips->viewerArea);
+}
+
 void TfrmMain::ZipReadFile(const ZipFile& entry) {
     const ZipRow texts = ZipRowTexts(entry);
     const QString columns[] = {texts.Name,     texts.Date,       texts.Time,

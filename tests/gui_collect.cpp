@@ -31,7 +31,9 @@ namespace {
 
 using testsupport::Home;
 
-QStringList Recorded() { return TspSkinMessage::Recorded(); }
+QStringList Recorded() {
+    return TspSkinMessage::Recorded();
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -44,7 +46,9 @@ QStringList LogOf(const QString& path) {
     return lines;
 }
 
-QString TrashDir() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash"; }
+QString TrashDir() {
+    return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash";
+}
 
 class CollectTest : public ::testing::Test {
 protected:
@@ -156,13 +160,21 @@ TEST_F(CollectTest, NothingHappensWithoutChecksOrWithoutYes) {
         QStringList messages;
     };
     const Case cases[] = {
-        {"collect, nothing checked", false, &CategoryPage::collect,
+        {"collect, nothing checked",
+         false,
+         &CategoryPage::collect,
          {"No files were checked. Nothing will be collected at this time."}},
-        {"delete, nothing checked", false, &CategoryPage::remove,
+        {"delete, nothing checked",
+         false,
+         &CategoryPage::remove,
          {"No files were checked. Nothing will be deleted at this time."}},
-        {"collect, No", true, &CategoryPage::collect,
+        {"collect, No",
+         true,
+         &CategoryPage::collect,
          {"Are you SURE you want to collect those files ?"}},
-        {"delete, No", true, &CategoryPage::remove,
+        {"delete, No",
+         true,
+         &CategoryPage::remove,
          {"Are you SURE you want to delete those files ?"}},
     };
     for (const Case& c : cases) {
@@ -331,8 +343,8 @@ TEST_F(CollectTest, DeletionsPageShowsLogsAndTotalsAndClears) {
     EXPECT_EQ(window->lbxDeletionLog->item(0)->text(), NoLogSelected);
     ASSERT_TRUE(WriteTextLines(DeletionLogFile(2), {LogLine("cat.jpg", 12, "/pics/"),
                                                     RemovalLogLine("old.jpg", 3, "/c/Images/")}));
-    SetRegistryValue(RegRoot::CurrentUser, ProductKey, true, qint64(1234567),
-                     TotalSpaceSavedValue, RegKind::Integer);
+    SetRegistryValue(RegRoot::CurrentUser, ProductKey, true, qint64(1234567), TotalSpaceSavedValue,
+                     RegKind::Integer);
     SetRegistryValue(RegRoot::CurrentUser, ProductKey, true, qint64(3), TotalFilesDeletedValue,
                      RegKind::Integer);
     window->ShowPage(window->tabDeletions);
@@ -342,8 +354,8 @@ TEST_F(CollectTest, DeletionsPageShowsLogsAndTotalsAndClears) {
     // Clear Log with no log chosen only tells the user.
     TspSkinMessage::ClearScript();
     window->btnClearDeleteLog->click();
-    EXPECT_EQ(Recorded(), QStringList{
-                              "Please check one of the logs at the left to indicate your selection."});
+    EXPECT_EQ(Recorded(),
+              QStringList{"Please check one of the logs at the left to indicate your selection."});
     window->findChild<QRadioButton*>("cboxDeleteLogImages")->click();
     ASSERT_EQ(window->lbxDeletionLog->count(), 2);
     window->lbxDeletionLog->setCurrentRow(0);

@@ -31,7 +31,9 @@ namespace {
 
 using testsupport::Home;
 
-qint32 DosTimeOf(const QDateTime& t) { return DosDateTimeFromUnix(t.toSecsSinceEpoch()); }
+qint32 DosTimeOf(const QDateTime& t) {
+    return DosDateTimeFromUnix(t.toSecsSinceEpoch());
+}
 
 struct ZipEntry {
     QByteArray name;
@@ -48,25 +50,24 @@ QByteArray MakeZip(const QList<ZipEntry>& entries) {
     c.setByteOrder(QDataStream::LittleEndian);
     for (const ZipEntry& e : entries) {
         const quint32 offset = local.size();
-        const quint32 crc = crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()),
-                                  e.data.size());
+        const quint32 crc =
+            crc32(0, reinterpret_cast<const Bytef*>(e.data.constData()), e.data.size());
         const quint32 size = e.data.size();
         const quint16 nameLength = e.name.size();
         l << quint32(0x04034B50) << quint16(20) << quint16(0) << quint16(0) << time << date << crc
           << size << size << nameLength << quint16(0);
         l.writeRawData(e.name.constData(), e.name.size());
         l.writeRawData(e.data.constData(), e.data.size());
-        c << quint32(0x02014B50) << quint16(20) << quint16(20) << quint16(0) << quint16(0)
-          << time << date << crc << size << size << nameLength << quint16(0) << quint16(0)
-          << quint16(0) << quint16(0) << quint32(0) << offset;
+        c << quint32(0x02014B50) << quint16(20) << quint16(20) << quint16(0) << quint16(0) << time
+          << date << crc << size << size << nameLength << quint16(0) << quint16(0) << quint16(0)
+          << quint16(0) << quint32(0) << offset;
         c.writeRawData(e.name.constData(), e.name.size());
     }
     QByteArray end;
     QDataStream d(&end, QIODevice::WriteOnly);
     d.setByteOrder(QDataStream::LittleEndian);
     d << quint32(0x06054B50) << quint16(0) << quint16(0) << quint16(entries.size())
-      << quint16(entries.size()) << quint32(central.size()) << quint32(local.size())
-      << quint16(0);
+      << quint16(entries.size()) << quint32(central.size()) << quint32(local.size()) << quint16(0);
     return local + central + end;
 }
 
@@ -89,10 +90,10 @@ protected:
         if (bytes) {
             ASSERT_TRUE(testsupport::WriteFile(Path(name), *bytes));
         }
-        window->CategoryList(category)->Add(TFileMaster::Create(
-            MakeFolderRef(QFile::encodeName(files->path() + "/").toStdString()),
-            QFile::encodeName(name).toStdString(), bytes ? bytes->size() : 0, time, faArchive,
-            category, false));
+        window->CategoryList(category)->Add(
+            TFileMaster::Create(MakeFolderRef(QFile::encodeName(files->path() + "/").toStdString()),
+                                QFile::encodeName(name).toStdString(), bytes ? bytes->size() : 0,
+                                time, faArchive, category, false));
     }
     QString Path(const QString& name) const { return files->path() + "/" + name; }
 
@@ -135,9 +136,9 @@ TEST_F(ReportsTest, CookieGridListsOriginsNamesDatesAndFigures) {
     EXPECT_EQ(window->gridCookies->columnWidth(0), 230);
     EXPECT_EQ(window->gridCookies->columnWidth(1), 140);
     const QDate today = QDate::currentDate();
-    EXPECT_EQ(GridRow(1), (QStringList{"Name:  user@caps[1].txt",
-                                       CookieDateText(DosDateTimeToDateTime(DosTimeOf(yesterday)),
-                                                      today)}));
+    EXPECT_EQ(GridRow(1),
+              (QStringList{"Name:  user@caps[1].txt",
+                           CookieDateText(DosDateTimeToDateTime(DosTimeOf(yesterday)), today)}));
     EXPECT_TRUE(GridRow(1)[1].startsWith(QString::number(yesterday.date().year())));
     EXPECT_EQ(GridRow(2)[0], "Origin: www.example.com");
     EXPECT_TRUE(GridRow(2)[1].startsWith("Today at ")) << GridRow(2)[1].toStdString();
@@ -176,8 +177,8 @@ TEST_F(ReportsTest, CookiesOutsideTheChosenHoursFoldIntoOneMarkerRow) {
 
 TEST_F(ReportsTest, ClickingAnArchiveListsItsEntries) {
     const qint32 time = DosTimeOf(QDateTime::currentDateTime());
-    const QByteArray zip = MakeZip({{"readme.txt", "hello"}, {"docs/", ""},
-                                    {"docs/a.txt", QByteArray(1234, 'a')}});
+    const QByteArray zip =
+        MakeZip({{"readme.txt", "hello"}, {"docs/", ""}, {"docs/a.txt", QByteArray(1234, 'a')}});
     AddRecord(catZips, "good.zip", time, zip);
     // Cut inside the second local header (the first entry takes 30 + 10 + 5 bytes).
     AddRecord(catZips, "short.zip", time, zip.left(45 + 10));
@@ -193,14 +194,14 @@ TEST_F(ReportsTest, ClickingAnArchiveListsItsEntries) {
         EXPECT_EQ(window->listZipContents->columnWidth(c), widths[c]);
     }
 
-    page->checkList->setCurrentRow(0);  // good.zip
+    page->checkList->setCurrentRow(0); // good.zip
     ASSERT_EQ(window->listZipContents->topLevelItemCount(), 3);
     ZipFile first;
     first.LastModDate = ((2021 - 1980) << 9) | (6 << 5) | 17;
     first.LastModTime = (14 << 11) | (5 << 5) | 15;
     const ZipRow expectedDate = ZipRowTexts(first);
-    EXPECT_EQ(ZipRowAt(0), (QStringList{"readme.txt", expectedDate.Date, expectedDate.Time, "5",
-                                        "5", ""}));
+    EXPECT_EQ(ZipRowAt(0),
+              (QStringList{"readme.txt", expectedDate.Date, expectedDate.Time, "5", "5", ""}));
     EXPECT_EQ(ZipRowAt(1)[0], "");
     EXPECT_EQ(ZipRowAt(1)[5], "docs\\");
     EXPECT_EQ(ZipRowAt(2)[0], "a.txt");
@@ -210,21 +211,30 @@ TEST_F(ReportsTest, ClickingAnArchiveListsItsEntries) {
               Qt::AlignRight);
     EXPECT_EQ(page->details->text(), TfrmMain::FileDetailsLine(page->files->Item(0)));
 
-    page->checkList->setCurrentRow(1);  // short.zip
+    page->checkList->setCurrentRow(1); // short.zip
     ASSERT_EQ(window->listZipContents->topLevelItemCount(), 1);
     EXPECT_EQ(ZipRowAt(0)[0], "readme.txt");
-    page->checkList->setCurrentRow(2);  // vanished.zip
+    page->checkList->setCurrentRow(2); // vanished.zip
     EXPECT_EQ(window->listZipContents->topLevelItemCount(), 0);
     EXPECT_TRUE(TspSkinMessage::Recorded().isEmpty());
 
-    // Another panel can borrow the one list; the Zipped Files page takes it back on a click.
+    // Another panel can borrow the one list; a click on the page or ReturnZipContents takes
+    // it back.
     QFrame other;
     QLineEdit otherDetails;
-    window->ShowZipContents(page->files->Item(0), &other, &otherDetails);
-    EXPECT_EQ(window->listZipContents->parentWidget(), &other);
-    EXPECT_EQ(window->listZipContents->topLevelItemCount(), 3);
-    page->checkList->setCurrentRow(0);
-    EXPECT_EQ(window->listZipContents->parentWidget(), page->viewerArea);
+    for (int round = 0; round < 2; ++round) {
+        window->ShowZipContents(page->files->Item(0), &other, &otherDetails);
+        EXPECT_EQ(window->listZipContents->parentWidget(), &other);
+        EXPECT_EQ(window->listZipContents->topLevelItemCount(), 3);
+        if (round == 0) {
+            page->checkList->setCurrentRow(1);
+            EXPECT_EQ(window->listZipContents->topLevelItemCount(), 1);
+        } else {
+            window->ReturnZipContents();
+            EXPECT_EQ(window->listZipContents->topLevelItemCount(), 0);
+        }
+        EXPECT_EQ(window->listZipContents->parentWidget(), page->viewerArea);
+    }
 }
 
 } // namespace
