@@ -205,10 +205,12 @@ TEST_F(CollectTest, DeleteTrashesCheckedFilesBottomUpAndKeepsFailures) {
     QFile::setPermissions(Folder("n") + "a.gif", QFileDevice::ReadOwner | QFileDevice::ReadUser);
     CategoryPage& page = Show(catNetImages);
     Check(page, {0, 1, 2});
-    page.checkList->setCurrentRow(2);
-    ASSERT_TRUE(QFile::remove(Folder("n") + "b.gif"));
+    // Made-up pictures: count clicks instead of viewing them.
     int clicks = 0;
     page.viewRow = [&](int) { ++clicks; };
+    page.checkList->setCurrentRow(2);
+    clicks = 0;
+    ASSERT_TRUE(QFile::remove(Folder("n") + "b.gif"));
     page.modeDelete->click();
     ASSERT_FALSE(page.remove->isHidden());
     ASSERT_TRUE(page.collect->isHidden());
