@@ -36,6 +36,17 @@ struct RegistryEntry {
     QVariant value;
 };
 QList<RegistryEntry> RegistryListValues(RegRoot root, const QString& keyPath);
+// "Integer", "Float", "DateTime", "Boolean", "String" or "ExpandString".
+QString RegistryKindName(RegKind kind);
 
 // $XDG_CONFIG_HOME/tallowmere/registry.sqlite (default ~/.config/tallowmere/).
 QString RegistryDatabasePath();
+
+// Seeds the values the system would own (the shell folders, the Program Files folder) from
+// this machine, once: only when the database has no Shell Folders key yet. The programs
+// call it at start-up before they read those values. True when the key exists afterwards.
+bool SeedSystemKeys();
+
+// How long a routine waits for another process's transaction before it gives up
+// (default 5000 ms). Tests shorten it.
+void SetRegistryBusyTimeout(int milliseconds);

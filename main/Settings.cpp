@@ -1,5 +1,10 @@
 #include "Settings.h"
 
+#include <QFile>
+
+#include "stdRegistryCalls.h"
+#include "stdRegistrySystemKeys.h"
+
 QString InstallDir;
 quint32 MinFileSize = 0;
 quint8 SortOrder = 0;
@@ -9,4 +14,68 @@ bool CollectionWarning = false;
 bool DeletionWarning = false;
 QStringList CheckedKeywords;
 bool KeywordsLoaded = false;
-void LoadSettings() {}
+
+namespace {
+
+const RegRoot CU = RegRoot::CurrentUser;
+
+// One entry per line, CR LF or LF; the line end after the last entry makes no entry.
+bool ReadLines(const QString& path, QStringList& lines) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    lines.clear();
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(QString::fromUtf8(line));
+    }
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        lines.removeLast();
+    return true;
+}
+
+} // namespace
+
+void LoadSettings() {
+    // The folder discovery that follows reads the seeded shell folders.
+    SeedSystemKeys();
+
+    CheckedKeywords.clear();
+    KeywordsLoaded = false;
+
+    for (const QString& key : {MakerKey, ProductKey, PreferencesKey, TimePeriodsKey})
+        if (!RegistryKeyExists(CU, key))
+            CreateRegistryKey(CU, key);
+
+    for (const char* total : {"Total Space Saved", "Total Files Deleted"})
+        if (!RegistryValueExists(CU, ProductKey, total))
+            SetRegistryValue(CU, ProductKey, true, qint64(0), total, RegKind::Integer);
+
+    UseTimePeriods = RegReadBoolean(CU, TimePeriodsKey, "Use Time Periods");
+    for (int hour = 0; hour < 24; ++hour)
+        HourFlags[hour] = RegReadInteger(CU, TimePeriodsKey, QString::number(hour)) == 1;
+
+    InstallDir = RegReadString(CU, ProductKey, "InstallDir");
+
+    KeywordsLoaded = ReadLines(WorkingFolder() + "/KeywordCheckedList.txt", CheckedKeywords);
+
+    MinFileSize = quint32(RegReadInteger(CU, PreferencesKey, "MinFileSize"));
+    SortOrder = quint8(RegReadInteger(CU, PreferencesKey, "SortOrder") & 0xFF);
+    CollectionWarning = RegReadInteger(CU, PreferencesKey, "Collection Warning") != 0;
+    DeletionWarning = RegReadInteger(CU, PreferencesKey, "Deletion Warning") != 0;
+}
+
+QString WorkingFolder() {
+    if (!InstallDir.isEmpty())
+        return InstallDir;
+    // Without an install folder, the one the installer would have chosen; never the root.
+    QString programFiles =
+        RegReadString(RegRoot::LocalMachine, CurrentVersionKey, "ProgramFilesDir");
+    if (programFiles.isEmpty())
+        programFiles = DefaultProgramFilesDir();
+    return programFiles + "/Tallowmere Software/Vistrel";
+}
