@@ -212,6 +212,8 @@ TShockwaveFlash::TShockwaveFlash(QWidget* parent) : QWidget(parent) {
     column->addWidget(stage, 1);
     headerLabel = new QLabel;
     headerLabel->setObjectName("lblSwfHeader");
+    // A long line must not widen the window.
+    headerLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(headerLabel);
 
     pollTimer = new QTimer(this);
@@ -304,7 +306,7 @@ void TShockwaveFlash::StartLoad() {
 QString TShockwaveFlash::HeaderLine(const SwfHeader& h, SwfError error) {
     switch (error) {
     case SwfError::None:
-        return QStringLiteral("Flash %1 movie, %2 x %3 pixels, %4 frames per second, %5 frames")
+        return QStringLiteral("Flash %1, %2 x %3 pixels, %4 fps, %5 frames")
             .arg(h.version)
             .arg(QString::number(h.widthPixels, 'g', 6), QString::number(h.heightPixels, 'g', 6),
                  QString::number(h.frameRate, 'g', 4))
@@ -378,12 +380,14 @@ void TShockwaveFlash::Play() {
 void TShockwaveFlash::Stop() {
     ++localSequence;
     loadPending = false;
-    pollTimer->stop();
     RunScript(QStringLiteral("hostStop()"));
     if (state.playing) {
         state.playing = false;
         emit stateChanged();
     }
+    // Polling goes on until the page confirms the movie halted.
+    if (!moviePath.isEmpty() && view)
+        pollTimer->start();
 }
 
 // The player has one way to halt a movie; both Flash operations use it.
@@ -416,7 +420,8 @@ void TShockwaveFlash::ApplyPoll(quint64 sequence, const QVariant& result) {
     const bool changed = polled.readyState != state.readyState ||
                          polled.playing != state.playing || polled.ended != state.ended;
     state = polled;
-    if (state.ended)
+    // Nothing more will change by itself once the movie ended or halted after loading.
+    if (state.ended || (state.readyState >= 2 && !state.playing))
         pollTimer->stop();
     if (changed)
         emit stateChanged();
