@@ -35,7 +35,9 @@ struct JpegJob {
     QImage* image = nullptr;
 };
 
-JpegJob* JobOf(j_common_ptr cinfo) { return static_cast<JpegJob*>(cinfo->client_data); }
+JpegJob* JobOf(j_common_ptr cinfo) {
+    return static_cast<JpegJob*>(cinfo->client_data);
+}
 
 [[noreturn]] void FailWith(j_common_ptr cinfo) {
     JpegJob* job = JobOf(cinfo);
@@ -43,7 +45,9 @@ JpegJob* JobOf(j_common_ptr cinfo) { return static_cast<JpegJob*>(cinfo->client_
     std::longjmp(job->jump, 1);
 }
 
-void TrapErrorExit(j_common_ptr cinfo) { FailWith(cinfo); }
+void TrapErrorExit(j_common_ptr cinfo) {
+    FailWith(cinfo);
+}
 
 // A picture cut short or with corrupt entropy-coded data would show grey or garbled parts:
 // that is a failure. Other corrupt-data warnings (stray bytes before a marker, odd scan
@@ -70,8 +74,7 @@ void LimitScans(j_common_ptr cinfo) {
     auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (dinfo->input_scan_number > MaxJpegScans) {
         JpegJob* job = JobOf(cinfo);
-        std::snprintf(job->message, sizeof job->message, "Too many scans (over %d)",
-                      MaxJpegScans);
+        std::snprintf(job->message, sizeof job->message, "Too many scans (over %d)", MaxJpegScans);
         std::longjmp(job->jump, 1);
     }
 }
@@ -123,8 +126,7 @@ bool RunJpegJob(JpegJob* job) {
 
     jpeg_read_header(cinfo, TRUE);
 
-    const bool cmyk =
-        cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
     const bool grey = cinfo->jpeg_color_space == JCS_GRAYSCALE;
     cinfo->out_color_space = cmyk ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
     cinfo->dct_method = JDCT_ISLOW;
@@ -252,8 +254,8 @@ PictureKind PictureKindForName(const QString& fileName) {
     return {};
 }
 
-bool DecodeJpeg(const uchar* data, size_t size, JpegColours colours, QImage& image,
-                QString* error, qint64 maxImageBytes) {
+bool DecodeJpeg(const uchar* data, size_t size, JpegColours colours, QImage& image, QString* error,
+                qint64 maxImageBytes) {
     JpegJob job;
     job.data = data;
     job.size = size;

@@ -29,8 +29,8 @@ struct SwfHeader {
     qint64 fileSize = 0;        // bytes in the file as stored (compressed for CWS/ZWS)
 
     qint32 xMinTwips = 0, xMaxTwips = 0, yMinTwips = 0, yMaxTwips = 0;
-    double widthPixels = 0;  // (xMax - xMin) / 20
-    double heightPixels = 0; // (yMax - yMin) / 20
+    double widthPixels = 0;     // (xMax - xMin) / 20
+    double heightPixels = 0;    // (yMax - yMin) / 20
     quint16 frameRateFixed = 0; // 8.8 fixed point as stored
     double frameRate = 0;       // frames per second
     quint16 frameCount = 0;

@@ -11,8 +11,12 @@ constexpr quint32 UnknownSize = 0xFFFFFFFFu;
 constexpr qint64 PlainFormatSize = 16;
 constexpr qint64 ExtensibleFormatSize = 40;
 
-quint16 U16(const char* p) { return qFromLittleEndian<quint16>(p); }
-quint32 U32(const char* p) { return qFromLittleEndian<quint32>(p); }
+quint16 U16(const char* p) {
+    return qFromLittleEndian<quint16>(p);
+}
+quint32 U32(const char* p) {
+    return qFromLittleEndian<quint32>(p);
+}
 
 bool ReadExactly(QIODevice& device, qint64 pos, char* out, qint64 count) {
     return device.seek(pos) && device.read(out, count) == count;
@@ -68,7 +72,7 @@ WaveError ReadWaveHeader(QIODevice& device, WaveInfo& info) {
     char head[12];
     if (fileSize < 12 || !ReadExactly(device, 0, head, 12))
         return fileSize >= 4 && device.seek(0) && device.peek(4) == "RIFF" ? WaveError::Truncated
-                                                                          : WaveError::NotWave;
+                                                                           : WaveError::NotWave;
     if (memcmp(head, "RIFF", 4) != 0 || memcmp(head + 8, "WAVE", 4) != 0)
         return WaveError::NotWave;
 
@@ -161,8 +165,7 @@ QString WaveErrorText(WaveError error) {
 
 WaveSampleFormat PlaybackSampleFormat(const WaveInfo& info) {
     if (info.formatTag == WaveFormatFloat)
-        return info.bitsPerSample == 32 ? WaveSampleFormat::Float32
-                                        : WaveSampleFormat::Unsupported;
+        return info.bitsPerSample == 32 ? WaveSampleFormat::Float32 : WaveSampleFormat::Unsupported;
     if (info.formatTag != WaveFormatPcm)
         return WaveSampleFormat::Unsupported;
     switch (info.bitsPerSample) {
@@ -190,6 +193,11 @@ WaveError WaveSound::Load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return WaveError::CannotOpen;
+    return Load(file);
+}
+
+WaveError WaveSound::Load(QIODevice& file) {
+    Clear();
     WaveInfo header;
     if (const WaveError e = ReadWaveHeader(file, header); e != WaveError::None)
         return e;

@@ -64,6 +64,7 @@ class WaveSound {
 public:
     // Reads header and samples. On failure the sound is empty.
     WaveError Load(const QString& path);
+    WaveError Load(QIODevice& device); // from the device's start (random access needed)
     void Clear();
 
     bool Loaded() const { return loaded; }

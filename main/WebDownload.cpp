@@ -185,8 +185,7 @@ int DownloadPageToFile(const QString& address, const QString& path, QString* fil
     return outcome.status == dlNoSession ? dlNoSession : dlCannotOpen;
 }
 
-bool ParseProductList(const QByteArray& stream, QStringList& list,
-                      const MessageSink& showMessage) {
+bool ParseProductList(const QByteArray& stream, QStringList& list, const MessageSink& showMessage) {
     list = SplitListLines(stream);
     if (IsGarbled(list)) {
         if (showMessage)
@@ -231,8 +230,15 @@ QString ServerAddress(const QString& base, const QString& path) {
 
 QString LongTimeText(const QTime& time) {
     // The locale's long time format without its time-zone part, e.g. "2:35:07 PM".
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    format.remove(u't');
+    const QString longFormat = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : longFormat) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            format += c;
+    }
     return QLocale::system().toString(time, format.trimmed());
 }
 

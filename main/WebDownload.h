@@ -12,9 +12,9 @@
 
 // Download statuses.
 enum : int {
-    dlOk = 0,             // the whole body of a 2xx answer arrived
-    dlNoSession = -1,     // no HTTP session could be set up
-    dlCannotOpen = -2,    // unreachable, refused, not http(s), non-2xx answer, cut short
+    dlOk = 0,               // the whole body of a 2xx answer arrived
+    dlNoSession = -1,       // no HTTP session could be set up
+    dlCannotOpen = -2,      // unreachable, refused, not http(s), non-2xx answer, cut short
     dlCannotWriteFile = -3, // DownloadPageToFile only: the target could not be written
 };
 

@@ -79,8 +79,8 @@ int MeanDifference(const QImage& a, const QImage& b) {
     for (int row = 0; row < x.height(); ++row)
         for (int col = 0; col < x.width(); ++col) {
             const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) +
-                   qAbs(qBlue(p) - qBlue(q));
+            sum +=
+                qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
         }
     return static_cast<int>(sum / (qint64(x.width()) * x.height() * 3));
 }
@@ -185,8 +185,8 @@ TEST(ImageDecoder, GreyAndCmykJpegsDecodeInBothModes) {
     const uchar magenta[4] = {255, 0, 255, 255}; // inverted CMYK
     const QByteArray cmyk = EncodeCmyk(32, 16, magenta);
     for (JpegColours mode : {JpegColours::FullColour, JpegColours::Dithered256}) {
-        ASSERT_TRUE(DecodeJpeg(reinterpret_cast<const uchar*>(cmyk.data()), cmyk.size(), mode,
-                               image));
+        ASSERT_TRUE(
+            DecodeJpeg(reinterpret_cast<const uchar*>(cmyk.data()), cmyk.size(), mode, image));
         const QRgb p = image.pixel(5, 5);
         EXPECT_GE(qRed(p), 240);
         EXPECT_LE(qGreen(p), 15);

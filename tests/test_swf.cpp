@@ -77,7 +77,9 @@ QByteArray Movie(const char* signature, quint8 version, const QByteArray& body,
     return QByteArray(signature, 3) + char(version) + Le32(length) + payload;
 }
 
-QByteArray As3Attributes() { return Tag(FileAttributes, QByteArray::fromHex("08000000")); }
+QByteArray As3Attributes() {
+    return Tag(FileAttributes, QByteArray::fromHex("08000000"));
+}
 
 } // namespace
 
@@ -93,15 +95,19 @@ TEST(SwfHeader, PlainAndCompressedMoviesGiveTheirFigures) {
     };
     const QByteArray rect550 = Rect(0, 11000, 0, 8000);
     const Case cases[] = {
-        {"plain, AS2 attributes", Movie("FWS", 8, Body(rect550, 0x1800, 10, Tag(FileAttributes, Le32(0)))),
+        {"plain, AS2 attributes",
+         Movie("FWS", 8, Body(rect550, 0x1800, 10, Tag(FileAttributes, Le32(0)))),
          SwfCompression::None, 8, 550, 400, 24, 10, true, false},
-        {"compressed, AS3", Movie("CWS", 10, Body(Rect(0, 12800, 0, 9600), 0x0C80, 120, As3Attributes())),
+        {"compressed, AS3",
+         Movie("CWS", 10, Body(Rect(0, 12800, 0, 9600), 0x0C80, 120, As3Attributes())),
          SwfCompression::Zlib, 10, 640, 480, 12.5, 120, true, true},
         {"offset rectangle, no attributes tag",
          Movie("FWS", 6, Body(Rect(-200, 10800, 40, 8040), 0x0C00, 1, Tag(ShowFrame, {}))),
          SwfCompression::None, 6, 550, 400, 12, 1, false, false},
         {"long-form attributes tag",
-         Movie("CWS", 9, Body(rect550, 0x1E00, 3, Tag(FileAttributes, QByteArray::fromHex("08000000"), true))),
+         Movie(
+             "CWS", 9,
+             Body(rect550, 0x1E00, 3, Tag(FileAttributes, QByteArray::fromHex("08000000"), true))),
          SwfCompression::Zlib, 9, 550, 400, 30, 3, true, true},
         {"wide field rectangle", Movie("FWS", 7, Body(Rect(0, 0x3FFFFFFF, 0, 20), 0x0100, 2, {})),
          SwfCompression::None, 7, 0x3FFFFFFF / 20.0, 1, 1, 2, false, false},

@@ -29,18 +29,18 @@ QByteArray Chunk(const char* id, const QByteArray& body) {
 
 QByteArray FormatBody(quint16 tag, quint16 channels, quint32 rate, quint16 bits) {
     const quint16 block = channels * ((bits + 7) / 8);
-    return Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) +
-           Le16(bits);
+    return Le16(tag) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
 }
 
 // WAVE_FORMAT_EXTENSIBLE: the plain part, cbSize 22, valid bits, mask, sub-format GUID.
 QByteArray ExtensibleBody(quint16 subTag, quint16 channels, quint32 rate, quint16 bits) {
     return FormatBody(WaveFormatExtensible, channels, rate, bits) + Le16(22) + Le16(bits) +
-           Le32(3) + Le16(subTag) +
-           QByteArray::fromHex("0000 0000 1000 8000 00aa00389b71");
+           Le32(3) + Le16(subTag) + QByteArray::fromHex("0000 0000 1000 8000 00aa00389b71");
 }
 
-QByteArray Riff(const QByteArray& chunks) { return "RIFF" + Le32(4 + chunks.size()) + "WAVE" + chunks; }
+QByteArray Riff(const QByteArray& chunks) {
+    return "RIFF" + Le32(4 + chunks.size()) + "WAVE" + chunks;
+}
 
 QByteArray Samples(int count) {
     QByteArray b;
@@ -80,8 +80,8 @@ TEST(WaveFile, FiguresComeFromTheFormatChunk) {
          Riff(Chunk("fmt ", FormatBody(WaveFormatFloat, 1, 8000, 32)) + Chunk("data", Samples(8))),
          "32", "Mono", "", 8000, WaveSampleFormat::Float32},
         {"ADPCM: figures, no playback",
-         Riff(Chunk("fmt ", FormatBody(2, 1, 11025, 4) + Le16(0)) + Chunk("data", Samples(9))),
-         "4", "Mono", "", 11025, WaveSampleFormat::Unsupported},
+         Riff(Chunk("fmt ", FormatBody(2, 1, 11025, 4) + Le16(0)) + Chunk("data", Samples(9))), "4",
+         "Mono", "", 11025, WaveSampleFormat::Unsupported},
         {"other chunks first, odd sizes padded, data before format",
          Riff(Chunk("LIST", Samples(5)) + Chunk("data", Samples(4)) + Chunk("junk", {}) +
               Chunk("fmt ", FormatBody(WaveFormatPcm, 2, 44100, 16))),
