@@ -62,34 +62,33 @@ window.RufflePlayer.config = {
 };
 const host = { player: null, token: 0, metaToken: -1, ended: false, endMarked: false,
                loop: false, playedMs: 0, lastTick: 0 };
-function hostApi() {
-  if (!host.player) {
-    if (!window.RufflePlayer || typeof window.RufflePlayer.newest !== "function") return null;
-    const source = window.RufflePlayer.newest();
-    if (!source) return null;
-    host.player = source.createPlayer();
-    document.getElementById("stage").appendChild(host.player);
-    host.player.addEventListener("loadedmetadata", function () { host.metaToken = host.token; });
-    host.player.ruffle().addFSCommandHandler(function (command) {
-      if (command !== "@END_COMMAND@") return false;
-      host.ended = true;
-      return true;
-    });
-    if (host.player.shadowRoot) {
-      const style = document.createElement("style");
-      style.textContent = "#play-button { display: none !important; }";
-      host.player.shadowRoot.appendChild(style);
-    }
-  }
-  return host.player.ruffle();
-}
+function hostApi() { return host.player ? host.player.ruffle() : null; }
 function hostCurrent() { return host.player !== null && host.metaToken === host.token; }
+// Each movie gets a player element of its own: events of a movie still loading when the
+// next one comes cannot reach the new one.
 function hostLoad(url, token, endMarked, loop) {
-  const api = hostApi();
-  if (!api) return false;
-  host.token = token; host.ended = false; host.endMarked = endMarked; host.loop = loop;
-  host.playedMs = 0; host.lastTick = performance.now();
-  api.load({ url: url }).catch(function () {});
+  if (!window.RufflePlayer || typeof window.RufflePlayer.newest !== "function") return false;
+  const source = window.RufflePlayer.newest();
+  if (!source) return false;
+  if (host.player) host.player.remove();
+  const player = source.createPlayer();
+  host.player = player; host.token = token; host.metaToken = -1; host.ended = false;
+  host.endMarked = endMarked; host.loop = loop; host.playedMs = 0; host.lastTick = performance.now();
+  player.addEventListener("loadedmetadata", function () {
+    if (host.player === player) host.metaToken = token;
+  });
+  player.ruffle().addFSCommandHandler(function (command) {
+    if (command !== "@END_COMMAND@") return false;
+    if (host.player === player) host.ended = true;
+    return true;
+  });
+  if (player.shadowRoot) {
+    const style = document.createElement("style");
+    style.textContent = "#play-button { display: none !important; }";
+    player.shadowRoot.appendChild(style);
+  }
+  document.getElementById("stage").appendChild(player);
+  player.ruffle().load({ url: url }).catch(function () {});
   return true;
 }
 function hostTick() {

@@ -284,6 +284,9 @@ TEST_F(Players, AFlashMoviePlaysOnceStopsAndStopsWhenThePageIsLeft) {
     form->show(); // a hidden page gets no animation frames
     AddFile(catShockwave, "square.swf", moviemaker::Movie({.frames = 12, .rate = 12}));
     AddFile(catShockwave, "text.swf", QByteArray("not a movie, just text"));
+    // ActionScript 3 movies cannot take the end action: they end by frame count and rate.
+    AddFile(catShockwave, "script3.swf",
+            moviemaker::Movie({.frames = 6, .rate = 12, .version = 10, .actionScript3 = true}));
     form->ShowPage(form->tabShockwave);
 
     QStringList states;
@@ -325,11 +328,24 @@ TEST_F(Players, AFlashMoviePlaysOnceStopsAndStopsWhenThePageIsLeft) {
     EXPECT_TRUE(WaitFor([&] { return Text("lblStatusShockwave") == "Idle"; }, 400));
     EXPECT_TRUE(WaitFor([&] { return !form->ShockwaveFlash1->Playing(); }, 1000));
 
+    ClickRow(catShockwave, "script3.swf");
+    EXPECT_EQ(Text("lblStatusShockwave"), "Playing");
+    EXPECT_TRUE(WaitFor([&] { return Text("lblStatusShockwave") == "Idle"; }, 10000));
+
     // A file that is no movie: a clear header line, the page idle, nothing stuck.
     ClickRow(catShockwave, "text.swf");
     EXPECT_TRUE(Text("lblSwfHeader").startsWith("Not a playable Shockwave/Flash movie"));
     EXPECT_EQ(Text("lblStatusShockwave"), "Idle");
     EXPECT_TRUE(form->btnPlayShockwave->isEnabled());
+
+    // A load that never completes in time leaves its last state shown and Play usable.
+    form->ShockwaveLoadTimeoutMs = 0;
+    ClickRow(catShockwave, "square.swf");
+    EXPECT_EQ(Text("lblStatusShockwave"), "Loading");
+    EXPECT_TRUE(form->btnPlayShockwave->isEnabled());
+    EXPECT_FALSE(form->tmrShockwave->isActive());
+    form->ShockwaveLoadTimeoutMs = 15000;
+    ClickRow(catShockwave, "text.swf");
 
     // Leaving the page stops a playing movie.
     ClickRow(catShockwave, "square.swf");
