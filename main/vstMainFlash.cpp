@@ -390,7 +390,9 @@ void TShockwaveFlash::Stop() {
 }
 
 // The player has one way to halt a movie; both Flash operations use it.
-void TShockwaveFlash::StopPlay() { Stop(); }
+void TShockwaveFlash::StopPlay() {
+    Stop();
+}
 
 void TShockwaveFlash::Poll() {
     if (!view || !pageReady || pollInFlight)
@@ -416,8 +418,8 @@ void TShockwaveFlash::ApplyPoll(quint64 sequence, const QVariant& result) {
     polled.ended = map.value("ended").toBool();
     if (polled.token != movieToken)
         return;
-    const bool changed = polled.readyState != state.readyState ||
-                         polled.playing != state.playing || polled.ended != state.ended;
+    const bool changed = polled.readyState != state.readyState || polled.playing != state.playing ||
+                         polled.ended != state.ended;
     state = polled;
     // Nothing more will change by itself once the movie ended or halted after loading.
     if (state.ended || (state.readyState >= 2 && !state.playing))

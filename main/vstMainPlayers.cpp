@@ -66,7 +66,9 @@ QLabel* ValueLabel(const char* name) {
     return label;
 }
 
-QString SizeInBytes(qint64 size) { return TrimLeadingBlanks(FormatNumber9(size)); }
+QString SizeInBytes(qint64 size) {
+    return TrimLeadingBlanks(FormatNumber9(size));
+}
 
 QString ShockwaveStateText(int readyState) {
     static const char* const texts[] = {"Loading", "Uninitialized", "Loaded", "Initialized",
@@ -187,8 +189,7 @@ void TfrmMain::ShowMusicFile(bool play, const TFileMaster* record) {
                 lblChannel->setText(figures.channelText);
             else
                 ShowSystemMessage(figures.channelMessage);
-            lblSampleRate->setText(TrimLeadingBlanks(FormatNumber9(figures.samplesPerSec)) +
-                                   " Hz");
+            lblSampleRate->setText(TrimLeadingBlanks(FormatNumber9(figures.samplesPerSec)) + " Hz");
             PumpMessages();
             if (play)
                 wavPlayer->Play();
@@ -201,8 +202,10 @@ void TfrmMain::ShowMusicFile(bool play, const TFileMaster* record) {
 }
 
 void TfrmMain::lbxMusicListBoxClick(int row) {
+    CategoryPage& page = *PageOf(catMusic);
+    ShowPageFigures(page);
     const TFileMaster* record = MusicFiles.Item(row);
-    ShowFileDetails(record, PageOf(catMusic)->details);
+    ShowFileDetails(record, page.details);
     ShowMusicFile(false, record);
 }
 
@@ -218,7 +221,9 @@ void TfrmMain::btnPlayMusicClick() {
     ShowMusicFile(true, MusicFiles.Item(CurrentRowIndex));
 }
 
-void TfrmMain::lbxMusicListBoxDblClick() { btnPlayMusicClick(); }
+void TfrmMain::lbxMusicListBoxDblClick() {
+    btnPlayMusicClick();
+}
 
 void TfrmMain::btnStopMusicClick() {
     wavPlayer->Stop();
@@ -283,7 +288,8 @@ void TfrmMain::ShowVideoFile(bool play, const TFileMaster* record) {
     // rest (unknown format, damaged data) through errorOccurred.
     QFile probe(path);
     if (!probe.open(QIODevice::ReadOnly)) {
-        ShowVideoError(QStringLiteral("Cannot open the video clip %1: %2").arg(path, probe.errorString()));
+        ShowVideoError(
+            QStringLiteral("Cannot open the video clip %1: %2").arg(path, probe.errorString()));
         return;
     }
     probe.close();
@@ -369,7 +375,9 @@ void TfrmMain::MoveShockwaveInto(QWidget* panel) {
     ShockwaveFlash1->show();
 }
 
-void TfrmMain::ReturnShockwaveControl() { MoveShockwaveInto(PageOf(catShockwave)->viewerArea); }
+void TfrmMain::ReturnShockwaveControl() {
+    MoveShockwaveInto(PageOf(catShockwave)->viewerArea);
+}
 
 void TfrmMain::PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
                                  QAbstractButton* stopButton, QAbstractButton* playButton,
@@ -420,8 +428,8 @@ void TfrmMain::PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
 void TfrmMain::lbxShockwaveListBoxClick(int row) {
     CategoryPage& page = *PageOf(catShockwave);
     ShowPageFigures(page);
-    PlayShockwaveFile(ShockwaveFiles.Item(row), page.viewerArea, btnStopShockwave,
-                      btnPlayShockwave, page.details);
+    PlayShockwaveFile(ShockwaveFiles.Item(row), page.viewerArea, btnStopShockwave, btnPlayShockwave,
+                      page.details);
 }
 
 void TfrmMain::btnPlayShockwaveClick() {

@@ -13,36 +13,56 @@ namespace {
 
 QAudioFormat::SampleFormat SinkSampleFormat(WaveSampleFormat format) {
     switch (format) {
-    case WaveSampleFormat::UInt8: return QAudioFormat::UInt8;
-    case WaveSampleFormat::Int16: return QAudioFormat::Int16;
-    case WaveSampleFormat::Int32: return QAudioFormat::Int32;
-    case WaveSampleFormat::Float32: return QAudioFormat::Float;
-    case WaveSampleFormat::Unsupported: break;
+    case WaveSampleFormat::UInt8:
+        return QAudioFormat::UInt8;
+    case WaveSampleFormat::Int16:
+        return QAudioFormat::Int16;
+    case WaveSampleFormat::Int32:
+        return QAudioFormat::Int32;
+    case WaveSampleFormat::Float32:
+        return QAudioFormat::Float;
+    case WaveSampleFormat::Unsupported:
+        break;
     }
     return QAudioFormat::Unknown;
 }
 
 } // namespace
 
-TWavePlayer::TWavePlayer(QObject* parent) : QObject(parent) { setObjectName("wavPlayer"); }
+TWavePlayer::TWavePlayer(QObject* parent) : QObject(parent) {
+    setObjectName("wavPlayer");
+}
 
-TWavePlayer::~TWavePlayer() { Stop(); }
-
-WaveError TWavePlayer::Load(const QString& path) {
+TWavePlayer::~TWavePlayer() {
     Stop();
+}
+
+WaveError TWavePlayer::Load(const QString& file) {
+    Stop();
+    sound.Clear();
     fileBytes.clear();
-    const WaveError error = sound.Load(path);
-    if (error == WaveError::None && sound.SampleFormat() == WaveSampleFormat::Unsupported) {
+    path = file;
+    const WaveError error = ReadWaveHeaderFile(path, info);
+    headerRead = error == WaveError::None;
+    return error;
+}
+
+bool TWavePlayer::LoadSamples() {
+    if (sound.Loaded())
+        return true;
+    if (!headerRead || sound.Load(path) != WaveError::None)
+        return false;
+    if (sound.SampleFormat() == WaveSampleFormat::Unsupported) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly) && file.size() <= MaxWaveSampleBytes)
             fileBytes = file.readAll();
     }
-    return error;
+    return true;
 }
 
 bool TWavePlayer::Play() {
     Stop();
-    if (!sound.Loaded())
+    if (!LoadSamples())
         return false;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())

@@ -19,18 +19,24 @@ public:
     explicit TWavePlayer(QObject* parent = nullptr);
     ~TWavePlayer() override;
 
-    // Stops any sound, then reads the file's header and samples into memory.
+    // Stops any sound, then reads the file's header. The samples are read into memory when
+    // the sound is first played, so showing a long piece costs nothing.
     WaveError Load(const QString& path);
-    bool Loaded() const { return sound.Loaded(); }
-    const WaveInfo& Info() const { return sound.Info(); }
+    bool Loaded() const { return headerRead; }
+    const WaveInfo& Info() const { return info; }
 
-    // Plays the loaded sound asynchronously; false when nothing playable is loaded or no
-    // audio output could take it.
+    // Plays the loaded sound asynchronously from memory; false when it cannot be read or
+    // played, or no audio output could take it.
     bool Play();
     void Stop();
     bool Playing() const;
 
 private:
+    bool LoadSamples();
+
+    QString path;
+    bool headerRead = false;
+    WaveInfo info;
     WaveSound sound;
     QByteArray fileBytes; // compressed waves only: the whole file for the decoder
     QBuffer buffer;

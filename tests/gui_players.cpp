@@ -24,14 +24,18 @@
 
 namespace {
 
-QByteArray Le16(quint16 v) { return moviemaker::Le16(v); }
-QByteArray Le32(quint32 v) { return moviemaker::Le32(v); }
+QByteArray Le16(quint16 v) {
+    return moviemaker::Le16(v);
+}
+QByteArray Le32(quint32 v) {
+    return moviemaker::Le32(v);
+}
 
 // A PCM wave of silence.
 QByteArray Wave(quint16 channels, quint32 rate, quint16 bits, int frames = 64) {
     const quint16 block = quint16(channels * bits / 8);
-    QByteArray fmt = Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) +
-                     Le16(bits);
+    QByteArray fmt =
+        Le16(1) + Le16(channels) + Le32(rate) + Le32(rate * block) + Le16(block) + Le16(bits);
     const QByteArray data(frames * block, bits == 8 ? '\x80' : '\0');
     const QByteArray chunks = "fmt " + Le32(fmt.size()) + fmt + "data" + Le32(data.size()) + data;
     return "RIFF" + Le32(4 + chunks.size()) + "WAVE" + chunks;
@@ -48,9 +52,9 @@ QByteArray List(const QByteArray& type, const QByteArray& body) {
 QByteArray Clip(int width, int height, int frames, int rate) {
     const int stride = (width * 3 + 3) / 4 * 4;
     const int frameBytes = stride * height;
-    const QByteArray avih = Le32(1000000 / rate) + Le32(frameBytes * rate) + Le32(0) +
-                            Le32(0x10) + Le32(frames) + Le32(0) + Le32(1) + Le32(frameBytes) +
-                            Le32(width) + Le32(height) + QByteArray(16, '\0');
+    const QByteArray avih = Le32(1000000 / rate) + Le32(frameBytes * rate) + Le32(0) + Le32(0x10) +
+                            Le32(frames) + Le32(0) + Le32(1) + Le32(frameBytes) + Le32(width) +
+                            Le32(height) + QByteArray(16, '\0');
     const QByteArray strh = "vids" + QByteArray("DIB ") + Le32(0) + Le16(0) + Le16(0) + Le32(0) +
                             Le32(1) + Le32(rate) + Le32(0) + Le32(frames) + Le32(frameBytes) +
                             Le32(0xFFFFFFFF) + Le32(0) + Le16(0) + Le16(0) + Le16(width) +
@@ -98,15 +102,13 @@ protected:
     void TearDown() override { form.reset(); }
 
     // Writes a file (bytes may be empty: then only the record is made) and adds its record.
-    void AddFile(quint8 category, const QString& name, const QByteArray& bytes,
-                 bool write = true) {
+    void AddFile(quint8 category, const QString& name, const QByteArray& bytes, bool write = true) {
         if (write) {
             ASSERT_TRUE(testsupport::WriteFile(dir.path() + "/" + name, bytes));
         }
-        TFileMaster* record =
-            TFileMaster::Create(MakeFolderRef(dir.path().toStdString() + "/"), name.toStdString(),
-                                bytes.size(), DosDateTimeFromUnix(1700000000), faArchive,
-                                category, false);
+        TFileMaster* record = TFileMaster::Create(
+            MakeFolderRef(dir.path().toStdString() + "/"), name.toStdString(), bytes.size(),
+            DosDateTimeFromUnix(1700000000), faArchive, category, false);
         form->CategoryList(category)->Add(record);
     }
 
@@ -170,8 +172,7 @@ TEST_F(Players, WaveRowsShowTheirFormatWithoutPlaying) {
         EXPECT_EQ(Text("edtFileName"), dir.path() + "/" + c.name);
         EXPECT_TRUE(Text("edtMusicSpecs").startsWith(QString(c.name) + "   ("));
         EXPECT_TRUE(form->lblWindowsPlayer->isHidden());
-        EXPECT_EQ(TspSkinMessage::Recorded(),
-                  c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(TspSkinMessage::Recorded(), c.message ? QStringList{c.message} : QStringList{});
         EXPECT_TRUE(form->btnPlayMusic->isEnabled());
         EXPECT_FALSE(form->btnPlayMusic->isChecked());
     }
@@ -235,8 +236,8 @@ TEST_F(Players, ClipsThatCannotPlayGiveTheirErrorAndLeaveThePage) {
 
     ClickRow(catVideos, "gone.avi");
     ASSERT_EQ(TspSkinMessage::Recorded().size(), 1);
-    EXPECT_TRUE(TspSkinMessage::Recorded()[0].startsWith(
-        "Cannot open the video clip " + dir.path() + "/gone.avi"));
+    EXPECT_TRUE(TspSkinMessage::Recorded()[0].startsWith("Cannot open the video clip " +
+                                                         dir.path() + "/gone.avi"));
     EXPECT_EQ(Text("edtFileSizeVideo"), TrimLeadingBlanks(FormatNumber9(1234)));
     EXPECT_TRUE(Text("edtVideoSpecs").startsWith("gone.avi   ("));
     EXPECT_TRUE(form->frmVideoClip->isHidden());
@@ -300,8 +301,7 @@ TEST_F(Players, AFlashMoviePlaysOnceStopsAndStopsWhenThePageIsLeft) {
 
     ClickRow(catShockwave, "square.swf");
     EXPECT_EQ(Text("lblStatusShockwave"), "Playing");
-    EXPECT_EQ(Text("lblSwfHeader"),
-              "Flash 8, 200 x 150 pixels, 12 fps, 12 frames");
+    EXPECT_EQ(Text("lblSwfHeader"), "Flash 8, 200 x 150 pixels, 12 fps, 12 frames");
     ASSERT_TRUE(WaitFor([&] { return form->btnPlayShockwave->isChecked(); }, 2000));
     // One second of movie, then it stays at its end.
     ASSERT_TRUE(WaitFor([&] { return Text("lblStatusShockwave") == "Idle"; }, 20000));
@@ -364,10 +364,12 @@ TEST_F(Players, AClipPlaysToItsEndInItsOwnWindow) {
     EXPECT_FALSE(form->frmVideoClip->isHidden());
     EXPECT_EQ(form->frmVideoClip->windowTitle(), "bar.avi");
     EXPECT_TRUE(form->btnPlayVideo->isChecked());
-    ASSERT_TRUE(WaitFor([&] {
-        return form->MediaPlayer1->mediaStatus() == QMediaPlayer::EndOfMedia ||
-               !TspSkinMessage::Recorded().isEmpty();
-    }, 15000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return form->MediaPlayer1->mediaStatus() == QMediaPlayer::EndOfMedia ||
+                   !TspSkinMessage::Recorded().isEmpty();
+        },
+        15000));
     EXPECT_EQ(TspSkinMessage::Recorded(), QStringList{});
     EXPECT_EQ(form->MediaPlayer1->mediaStatus(), QMediaPlayer::EndOfMedia);
     EXPECT_EQ(form->frmVideoClip->size(), QSize(64, 48));

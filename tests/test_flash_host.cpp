@@ -60,7 +60,8 @@ TEST(SwfPatch, MoviesThatCannotCarryTheActionAreServedUnchanged) {
     lzma[0] = 'Z';
     QByteArray lyingTag = plain;
     // The SetBackgroundColor tag's short length made into a long one of 1 GiB.
-    const qsizetype background = lyingTag.indexOf(Tag(SetBackgroundColor, QByteArray::fromHex("3366cc")));
+    const qsizetype background =
+        lyingTag.indexOf(Tag(SetBackgroundColor, QByteArray::fromHex("3366cc")));
     ASSERT_GT(background, 0);
     lyingTag.replace(background, 5, Le16(quint16(SetBackgroundColor << 6 | 0x3F)) + Le32(1u << 30));
     QByteArray hugeCompressed = CompressedMovie({.frames = 3});
@@ -145,8 +146,8 @@ TEST(FlashScheme, PlayerFilesMustLieInThePlayerFolder) {
     ASSERT_TRUE(QFile::link(dir.path() + "/secret.txt", player + "/escape.js"));
 
     EXPECT_EQ(PlayerFilePath(player, "ruffle.js"), QDir(player).canonicalPath() + "/ruffle.js");
-    for (const char* name : {"escape.js", "sub", "sub/inner.js", "../secret.txt", "missing.js",
-                             ".", "..", ""})
+    for (const char* name :
+         {"escape.js", "sub", "sub/inner.js", "../secret.txt", "missing.js", ".", "..", ""})
         EXPECT_TRUE(PlayerFilePath(player, QString::fromLatin1(name)).isEmpty()) << name;
 
     EXPECT_EQ(FindPlayerFolder({dir.path() + "/nowhere", player}), QDir(player).absolutePath());

@@ -134,7 +134,7 @@ inline QByteArray Place(qint32 x, qint32 y, bool move) {
 
 struct MovieSpec {
     int frames = 10;
-    quint16 rate = 10; // frames per second
+    quint16 rate = 10;             // frames per second
     int width = 200, height = 150; // pixels
     quint8 version = 8;
     bool actionScript3 = false;
