@@ -29,8 +29,8 @@ QByteArray ExpectedEndAction() {
 } // namespace
 
 TEST(SwfPatch, EndActionGoesBeforeTheLastFrame) {
-    const MovieSpec spec{.frames = 5, .rate = 12, .width = 320, .height = 240};
-    const QByteArray original = Movie(spec);
+    const MovieOptions options{.frames = 5, .rate = 12, .width = 320, .height = 240};
+    const QByteArray original = Movie(options);
     const PreparedMovie prepared = PrepareMovieForSinglePlay(original);
     ASSERT_TRUE(prepared.endMarked);
     const QByteArray tail = ExpectedEndAction() + Tag(ShowFrame, {}) + Tag(End, {});
@@ -49,7 +49,7 @@ TEST(SwfPatch, EndActionGoesBeforeTheLastFrame) {
     EXPECT_DOUBLE_EQ(header.frameRate, 12);
 
     // A compressed movie is served expanded, marked the same way.
-    const PreparedMovie fromCompressed = PrepareMovieForSinglePlay(CompressedMovie(spec));
+    const PreparedMovie fromCompressed = PrepareMovieForSinglePlay(CompressedMovie(options));
     ASSERT_TRUE(fromCompressed.endMarked);
     EXPECT_EQ(fromCompressed.bytes, prepared.bytes);
 }

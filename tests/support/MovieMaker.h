@@ -132,7 +132,7 @@ inline QByteArray Place(qint32 x, qint32 y, bool move) {
     return Tag(PlaceObject2, body + m.Bytes());
 }
 
-struct MovieSpec {
+struct MovieOptions {
     int frames = 10;
     quint16 rate = 10;             // frames per second
     int width = 200, height = 150; // pixels
@@ -141,36 +141,37 @@ struct MovieSpec {
 };
 
 // The movie's body after the 8-byte header.
-inline QByteArray MovieBody(const MovieSpec& spec) {
-    QByteArray body = Rect(0, spec.width * 20, 0, spec.height * 20);
-    body += Le16(quint16(spec.rate << 8));
-    body += Le16(quint16(spec.frames));
-    if (spec.version >= 8)
-        body += Tag(FileAttributes, Le32(spec.actionScript3 ? 0x08 : 0x00));
+inline QByteArray MovieBody(const MovieOptions& options) {
+    QByteArray body = Rect(0, options.width * 20, 0, options.height * 20);
+    body += Le16(quint16(options.rate << 8));
+    body += Le16(quint16(options.frames));
+    if (options.version >= 8)
+        body += Tag(FileAttributes, Le32(options.actionScript3 ? 0x08 : 0x00));
     body += Tag(SetBackgroundColor, QByteArray::fromHex("3366cc"));
     body += Square(40 * 20, 0xffcc00);
-    for (int f = 0; f < spec.frames; ++f) {
-        const qint32 step = spec.frames > 1 ? (spec.width - 40) * 20 / (spec.frames - 1) : 0;
-        body += Place(f * step, (spec.height - 40) * 10, f > 0);
+    for (int f = 0; f < options.frames; ++f) {
+        const qint32 step =
+            options.frames > 1 ? (options.width - 40) * 20 / (options.frames - 1) : 0;
+        body += Place(f * step, (options.height - 40) * 10, f > 0);
         body += Tag(ShowFrame, {});
     }
     body += Tag(End, {});
     return body;
 }
 
-inline QByteArray Movie(const MovieSpec& spec = {}) {
-    const QByteArray body = MovieBody(spec);
-    return QByteArray("FWS") + char(spec.version) + Le32(quint32(8 + body.size())) + body;
+inline QByteArray Movie(const MovieOptions& options = {}) {
+    const QByteArray body = MovieBody(options);
+    return QByteArray("FWS") + char(options.version) + Le32(quint32(8 + body.size())) + body;
 }
 
-inline QByteArray CompressedMovie(const MovieSpec& spec = {}) {
-    const QByteArray body = MovieBody(spec);
+inline QByteArray CompressedMovie(const MovieOptions& options = {}) {
+    const QByteArray body = MovieBody(options);
     uLongf size = compressBound(static_cast<uLong>(body.size()));
     QByteArray packed(static_cast<qsizetype>(size), '\0');
     compress(reinterpret_cast<Bytef*>(packed.data()), &size,
              reinterpret_cast<const Bytef*>(body.constData()), static_cast<uLong>(body.size()));
     packed.resize(static_cast<qsizetype>(size));
-    return QByteArray("CWS") + char(spec.version) + Le32(quint32(8 + body.size())) + packed;
+    return QByteArray("CWS") + char(options.version) + Le32(quint32(8 + body.size())) + packed;
 }
 
 } // namespace moviemaker
