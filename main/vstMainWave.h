@@ -1,0 +1,46 @@
+// The window's wave player (wavPlayer): a wave file is read by our own reader and played
+// from memory. PCM and float samples go straight to the audio output; compressed waves
+// (ADPCM, mu-law, ...) are decoded from the in-memory file by the media framework. When no
+// audio output exists nothing is heard; nothing else plays in its place.
+#pragma once
+
+#include <QBuffer>
+#include <QObject>
+
+#include "WaveFile.h"
+
+class QAudioOutput;
+class QAudioSink;
+class QMediaPlayer;
+
+class TWavePlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit TWavePlayer(QObject* parent = nullptr);
+    ~TWavePlayer() override;
+
+    // Stops any sound, then reads the file's header. The samples are read into memory when
+    // the sound is first played, so showing a long piece costs nothing.
+    WaveError Load(const QString& path);
+    bool Loaded() const { return headerRead; }
+    const WaveInfo& Info() const { return info; }
+
+    // Plays the loaded sound asynchronously from memory; false when it cannot be read or
+    // played, or no audio output could take it.
+    bool Play();
+    void Stop();
+    bool Playing() const;
+
+private:
+    bool LoadSamples();
+
+    QString path;
+    bool headerRead = false;
+    WaveInfo info;
+    WaveSound sound;
+    QByteArray fileBytes; // compressed waves only: the whole file for the decoder
+    QBuffer buffer;
+    QAudioSink* sink = nullptr;
+    QMediaPlayer* decoder = nullptr;
+    QAudioOutput* decoderOutput = nullptr;
+};
