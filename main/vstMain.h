@@ -194,7 +194,56 @@ public:
     // (declarations of that area go here)
 
     // ---- players (vstMainPlayers.cpp) -------------------------------------------------
-    // (declarations of that area go here)
+    // Music page (the wave player is vstMainWave.h). The elaborated names declare the classes
+    // at namespace scope, keeping this area's declarations inside its section.
+    class TWavePlayer* wavPlayer = nullptr;
+    QLabel* lblWindowsPlayer = nullptr;
+    QLabel *lblBits = nullptr, *lblChannel = nullptr, *lblSampleRate = nullptr;
+    QLineEdit *edtAltFilename = nullptr, *edtFileSizeMusic = nullptr;
+    QPushButton *btnPlayMusic = nullptr, *btnStopMusic = nullptr;
+    // Hands a file to the desktop's default application; tests put a recorder in its place.
+    std::function<bool(const QString& path)> OpenWithDefaultApp;
+    void ShowMusicFile(bool play, const TFileMaster* record);
+    void lbxMusicListBoxClick(int row);
+    void lbxMusicListBoxDblClick();
+    void btnPlayMusicClick();
+    void btnStopMusicClick();
+    // Videos page: MediaPlayer1 shows the clip in its own window.
+    class QMediaPlayer* MediaPlayer1 = nullptr;
+    QWidget* frmVideoClip = nullptr;
+    QLineEdit* edtFileSizeVideo = nullptr;
+    QPushButton *btnPlayVideo = nullptr, *btnStopVideo = nullptr;
+    void ShowVideoFile(bool play, const TFileMaster* record);
+    void lbxVideosListBoxClick(int row);
+    void btnPlayVideoClick();
+    void btnStopVideoClick();
+    // Shockwave page (the control is vstMainFlash.h)
+    class TShockwaveFlash* ShockwaveFlash1 = nullptr;
+    QLabel* lblStatusShockwave = nullptr;
+    QPushButton *btnPlayShockwave = nullptr, *btnStopShockwave = nullptr;
+    // The longest wait for a movie to load before the page gives up on it.
+    int ShockwaveLoadTimeoutMs = 15000;
+    void PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
+                           class QAbstractButton* stopButton, QAbstractButton* playButton,
+                           QLineEdit* details);
+    void lbxShockwaveListBoxClick(int row);
+    void btnPlayShockwaveClick();
+    void btnStopShockwaveClick();
+    void tmrShockwaveTimer();
+    // Moves the Flash control into a panel (the collections browser borrows it) or back.
+    void MoveShockwaveInto(QWidget* panel);
+    void ReturnShockwaveControl();
+
+private:
+    void BuildMusicPlayer(CategoryPage& page);
+    void BuildVideoPlayer(CategoryPage& page);
+    void BuildShockwavePlayer(CategoryPage& page);
+    void ResetMusicFields();
+    void ShowVideoError(const QString& text);
+    QAbstractButton *shockwavePlayButton = nullptr, *shockwaveStopButton = nullptr;
+    quint64 shockwaveTicket = 0; // raised by each load and stop; a superseded wait ends
+
+public:
 
     // ---- collections browser (vstMainCollections.cpp) ---------------------------------
     // (declarations of that area go here)
