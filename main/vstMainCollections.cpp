@@ -110,8 +110,9 @@ protected:
 
 private:
     void place() {
-        minus->move(box->width() - minus->width() - 4, 0);
-        plus->move(minus->x() - plus->width() - 2, 0);
+        // In a box too narrow for both, "+" stays in view: it is the way back.
+        plus->move(qMax(2, box->width() - minus->width() - plus->width() - 6), 0);
+        minus->move(plus->x() + plus->width() + 2, 0);
         plus->raise();
         minus->raise();
     }
@@ -244,7 +245,12 @@ void TfrmMain::SetupCollectionsArea() {
         });
     }
     controls->addStretch(1);
-    page->addLayout(controls);
+    // The row keeps its height when a category hides all of it, so the lists stay put.
+    auto* controlsRow = new QWidget;
+    controls->setContentsMargins(0, 0, 0, 0);
+    controlsRow->setLayout(controls);
+    controlsRow->setFixedHeight(controlsRow->sizeHint().height());
+    page->addWidget(controlsRow);
     auto* hint = new QLabel("Use the \"Delete\" key to remove an item.");
     page->addWidget(hint);
 
@@ -366,6 +372,7 @@ void TfrmMain::ChooseCollectionCategory(int logNumber, quint8 category) {
     }
 
     ShowCollectionLog(logNumber);
+    edtCollectionSpecs->clear();  // it described a file of the category left
     {
         // The old rows must not name the new records while messages run.
         const QSignalBlocker quiet(lbxCollection);
