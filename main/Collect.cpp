@@ -15,7 +15,7 @@ bool RecycleFile(const QString& path) {
     const bool hadInfo = QFileInfo::exists(QStringLiteral("info"));
     QString trashed;
     if (!QFile::moveToTrash(path, &trashed))
-        return false;  // it only renames: a failure leaves the file where it was
+        return false; // it only renames: a failure leaves the file where it was
     if (QFileInfo(trashed).isAbsolute())
         return true;
     QFile::rename(trashed, path);

@@ -67,7 +67,7 @@ std::optional<QString> FindOriginInFile(const QString& path) {
         if (file.error() != QFileDevice::NoError)
             return std::nullopt;
         if (line.isEmpty())
-            break;  // the file shrank while we read it
+            break; // the file shrank while we read it
         if (FindOriginInLine(LineText(line), origin))
             return origin;
     }

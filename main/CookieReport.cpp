@@ -18,7 +18,8 @@ std::optional<QString> CookieOriginText(const QString& fullPath, const QString& 
     const std::optional<QString> origin = FindOriginInFile(fullPath);
     if (!origin)
         return std::nullopt;
-    return origin->isEmpty() ? QStringLiteral("Name:  ") + name : QStringLiteral("Origin: ") + *origin;
+    return origin->isEmpty() ? QStringLiteral("Name:  ") + name
+                             : QStringLiteral("Origin: ") + *origin;
 }
 
 QString CookieDateText(const QDateTime& written, const QDate& today, const QLocale& locale) {
@@ -38,7 +39,8 @@ QList<CookieRow> CookieReportRows(const TFileMasterList& cookies,
     bool inOutsideRun = false;
     for (const TFileMaster* record : cookies) {
         const quint32 packed = static_cast<quint32>(record->Time);
-        if (options.UseTimePeriods && !options.HourFlags[static_cast<size_t>(DosHour(record->Time))]) {
+        if (options.UseTimePeriods &&
+            !options.HourFlags[static_cast<size_t>(DosHour(record->Time))]) {
             if (!inOutsideRun) {
                 rows.append(CookieRow());
                 rows[nextFree++].Dated = OutsideTimeLimits;

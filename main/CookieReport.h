@@ -15,7 +15,8 @@
 class TFileMasterList;
 
 // Grid texts and layout.
-inline const QString CookieHeaderOrigin = QStringLiteral("            Origin or Name of the Cookie");
+inline const QString CookieHeaderOrigin =
+    QStringLiteral("            Origin or Name of the Cookie");
 inline const QString CookieHeaderDated = QStringLiteral("               Dated");
 inline constexpr int CookieColumnWidths[2] = {230, 140};
 inline constexpr int CookieRowHeight = 16;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-QString KeywordListFile() { return WorkingFolder() + QStringLiteral("/KeywordList.txt"); }
+QString KeywordListFile() {
+    return WorkingFolder() + QStringLiteral("/KeywordList.txt");
+}
 QString KeywordCheckedListFile() {
     return WorkingFolder() + QStringLiteral("/KeywordCheckedList.txt");
 }
@@ -62,7 +64,9 @@ std::optional<KeywordRows> RebuildKeywordRows() {
     return SortedRows(CheckedKeywords, true);
 }
 
-QString KeywordEditText(const QString& typed) { return typed.toLower(); }
+QString KeywordEditText(const QString& typed) {
+    return typed.toLower();
+}
 
 int AddKeywordRow(KeywordRows& rows, const QString& text) {
     if (text.isEmpty() || text == KeywordPrompt)

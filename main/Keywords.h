@@ -8,16 +8,16 @@
 #include <optional>
 
 inline const QStringList DefaultKeywords = {
-    "amateur", "betting", "blowjob",  "blowqueen", "busty",  "casino", "cock",
-    "copulate", "copulator", "cunt",  "deviant",   "erotic", "excrete", "excretor",
-    "facial",  "fuck",    "gamble",   "gambling",  "hotbod", "nympho", "porn",
-    "prick",   "pussie",  "pussy",    "sex",       "suck",   "tits",   "tranny",
+    "amateur",  "betting",   "blowjob", "blowqueen", "busty",  "casino",  "cock",
+    "copulate", "copulator", "cunt",    "deviant",   "erotic", "excrete", "excretor",
+    "facial",   "fuck",      "gamble",  "gambling",  "hotbod", "nympho",  "porn",
+    "prick",    "pussie",    "pussy",   "sex",       "suck",   "tits",    "tranny",
 };
 // The edit's initial text; leaving the edit with it (or with nothing) adds no keyword.
 inline const QString KeywordPrompt = QStringLiteral("enter new words here");
 
-QString KeywordListFile();         // every row, ticked or not
-QString KeywordCheckedListFile();  // the ticked rows
+QString KeywordListFile();        // every row, ticked or not
+QString KeywordCheckedListFile(); // the ticked rows
 
 struct KeywordRow {
     QString Text;

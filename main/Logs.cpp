@@ -7,7 +7,7 @@
 namespace {
 
 struct LogPlace {
-    const char* folder;  // below Collections and Deletions
+    const char* folder; // below Collections and Deletions
     const char* collectionLog;
     const char* deletionLog;
 };
@@ -43,14 +43,21 @@ QString JoinEntry(const QString& first, const QString& name, qint64 size, const 
 
 int LogNumberOfCategory(int categoryCode) {
     switch (categoryCode) {
-    case 1: return 1;
+    case 1:
+        return 1;
     case 3:
-    case 8: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    case 6: return 5;
-    case 7: return 6;
-    default: return 0;
+    case 8:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    case 6:
+        return 5;
+    case 7:
+        return 6;
+    default:
+        return 0;
     }
 }
 
@@ -69,7 +76,9 @@ QString DeletionLogFile(int logNumber) {
     return place ? Below("Deletions", place->folder, place->deletionLog) : QString();
 }
 
-QString LogDate(const QDate& date, const QLocale& locale) { return YearMonthDay(date, locale); }
+QString LogDate(const QDate& date, const QLocale& locale) {
+    return YearMonthDay(date, locale);
+}
 
 QString LogLine(const QString& name, qint64 size, const QString& folder, const QString& date) {
     return JoinEntry(date, name, size, folder);
@@ -132,4 +141,6 @@ bool AppendLog(const QString& path, const QStringList& newLines, QString* error)
     return false;
 }
 
-bool ClearLog(const QString& path, QString* error) { return WriteTextLines(path, {}, error); }
+bool ClearLog(const QString& path, QString* error) {
+    return WriteTextLines(path, {}, error);
+}

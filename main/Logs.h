@@ -38,9 +38,9 @@ bool ParseLogLine(const QString& line, QString& name, QString& folder);
 QString LogLineFullPath(const QString& line);
 
 enum class LogState {
-    Read,        // lines hold the log
-    Created,     // the log was missing and is now an empty file
-    Failed,      // unreadable, or could not be created: nothing was written; see error
+    Read,    // lines hold the log
+    Created, // the log was missing and is now an empty file
+    Failed,  // unreadable, or could not be created: nothing was written; see error
 };
 
 // Loads a log for showing or before extending it. A missing log is created empty; a log

@@ -34,7 +34,7 @@ public:
             if (!Refill())
                 return false;
             if (pos + n > bufferStart + bufferFilled)
-                return false;  // the file shrank under us
+                return false; // the file shrank under us
         }
         std::memcpy(out, buffer + (pos - bufferStart), static_cast<size_t>(n));
         pos += n;
@@ -79,7 +79,9 @@ private:
     char buffer[64 * 1024];
 };
 
-quint16 Le16(const uchar* p) { return static_cast<quint16>(p[0] | (p[1] << 8)); }
+quint16 Le16(const uchar* p) {
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
 quint32 Le32(const uchar* p) {
     return static_cast<quint32>(p[0]) | (static_cast<quint32>(p[1]) << 8) |
            (static_cast<quint32>(p[2]) << 16) | (static_cast<quint32>(p[3]) << 24);
@@ -157,11 +159,11 @@ ZipReadResult TZipFile::ReadZip(QIODevice& device) {
         entry.EntryName = name;
 
         // The entry counts even when its data runs past the end: the listing ends after it.
-        const bool dataComplete = reader->Skip(entry.ExtraLength) &&
-                                  reader->Skip(entry.CompressedSize);
+        const bool dataComplete =
+            reader->Skip(entry.ExtraLength) && reader->Skip(entry.CompressedSize);
         entries.push_back(entry);
         if (OnReadFile)
-            OnReadFile(entry);  // a copy: the handler may start another read of this object
+            OnReadFile(entry); // a copy: the handler may start another read of this object
         if (!dataComplete)
             return ZipReadResult::CutShort;
     }

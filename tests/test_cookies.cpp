@@ -18,16 +18,16 @@ TEST(Cookies, FindCookieOriginTable) {
     struct Case {
         const char* line;
         const char* domain;
-        const char* origin;  // nullptr: no origin
+        const char* origin; // nullptr: no origin
     };
     const Case cases[] = {
         {"www.example.com/", ".com", "www.example.com"},
         {"ads.tracker-1.net/path", ".net", "ads.tracker-1.net"},
-        {"WWW.EXAMPLE.COM/", ".com", nullptr},        // domains are case-sensitive
+        {"WWW.EXAMPLE.COM/", ".com", nullptr}, // domains are case-sensitive
         {"WWW.EXAMPLE.com/", ".com", "WWW.EXAMPLE.com"},
         {"visit .com now", ".com", nullptr},          // a blank before the domain
         {"/cgi/site.org", ".org", "site.org"},        // "/" is no host character
-        {"a_b[c]^`\\.edu", ".edu", "a_b[c]^`\\.edu"},  // the characters between Z and a
+        {"a_b[c]^`\\.edu", ".edu", "a_b[c]^`\\.edu"}, // the characters between Z and a
         {"{x}.com", ".com", nullptr},                 // "}" lies above "z"
         {"www.company.com/", ".com", "www.com"},      // only the first occurrence counts
         {"example.org", ".com", nullptr},
@@ -124,8 +124,10 @@ TEST(Cookies, HourFilterFoldsRunsIntoMarkerRows) {
     f.Add("e.txt", "e.com/\n", 15, 0);
     const QList<CookieRow> rows = CookieReportRows(f.list, Options(true, {9}));
     const QList<CookieRow> expected = {
-        {"Origin: a.com", "Today at 9:30 AM"}, {"", OutsideTimeLimits},
-        {"Origin: d.com", "Today at 9:45 AM"}, {"", OutsideTimeLimits},
+        {"Origin: a.com", "Today at 9:30 AM"},
+        {"", OutsideTimeLimits},
+        {"Origin: d.com", "Today at 9:45 AM"},
+        {"", OutsideTimeLimits},
         {"", ""},
     };
     EXPECT_EQ(rows, expected);

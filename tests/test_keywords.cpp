@@ -34,7 +34,7 @@ class KeywordTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     void SetUp() override {
-        InstallDir = dir.path() + "/install";  // not there yet: the first write makes it
+        InstallDir = dir.path() + "/install"; // not there yet: the first write makes it
         KeywordsLoaded = false;
         CheckedKeywords.clear();
     }
@@ -80,7 +80,7 @@ TEST_F(KeywordTest, FirstRunThatCannotWriteStaysUnloaded) {
     ASSERT_TRUE(testsupport::WriteFile(InstallDir, "a file where the folder should be"));
     PrepareKeywords();
     EXPECT_FALSE(KeywordsLoaded);
-    EXPECT_EQ(CheckedKeywords, DefaultKeywords);  // the scan still uses them
+    EXPECT_EQ(CheckedKeywords, DefaultKeywords); // the scan still uses them
 }
 
 TEST_F(KeywordTest, AddingAKeywordTicksItAndRewritesBothFiles) {
@@ -98,7 +98,7 @@ TEST_F(KeywordTest, AddingAKeywordTicksItAndRewritesBothFiles) {
     EXPECT_EQ(FileLines(KeywordListFile()).size(), 29);
     EXPECT_EQ(FileLines(KeywordCheckedListFile()).size(), 29);
     EXPECT_TRUE(IsSuspicious("pokernight.gif"));
-    EXPECT_FALSE(IsSuspicious("Casino.jpg"));  // keywords match case-sensitively
+    EXPECT_FALSE(IsSuspicious("Casino.jpg")); // keywords match case-sensitively
 
     // Rows that exist already, in any case, the prompt and an empty edit add nothing.
     for (const QString& text : {QString("casino"), QString("CASINO"), KeywordPrompt, QString()})

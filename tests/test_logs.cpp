@@ -93,11 +93,12 @@ TEST_F(LogTest, LineFormatAndParsing) {
     const QString entry = LogLine("cat.jpg", 1500, "/pics/", date);
     EXPECT_EQ(entry, "2024 May 07,    cat.jpg,    1500,    /pics/");
     const QString removal = RemovalLogLine("cat.jpg", 5000000000LL, "/c/Images/", date);
-    EXPECT_EQ(removal, "2024 May 07 Removed from Collection: ,    cat.jpg,    5000000000,    /c/Images/");
+    EXPECT_EQ(removal,
+              "2024 May 07 Removed from Collection: ,    cat.jpg,    5000000000,    /c/Images/");
 
     struct Case {
         QString line;
-        const char* fullPath;  // nullptr: does not parse
+        const char* fullPath; // nullptr: does not parse
     };
     const Case cases[] = {
         {entry, "/pics/cat.jpg"},
@@ -109,7 +110,8 @@ TEST_F(LogTest, LineFormatAndParsing) {
         {"", nullptr},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LogLineFullPath(c.line), c.fullPath ? QString(c.fullPath) : QString()) << c.line.toStdString();
+        EXPECT_EQ(LogLineFullPath(c.line), c.fullPath ? QString(c.fullPath) : QString())
+            << c.line.toStdString();
     QString name = "kept", folder = "kept";
     EXPECT_FALSE(ParseLogLine(NoLogSelected, name, folder));
     EXPECT_EQ(name + folder, "keptkept");
@@ -173,12 +175,13 @@ TEST_F(LogTest, FailedWriteLeavesTheOldLog) {
     const QString log = DeletionLogFile(4);
     ASSERT_TRUE(AppendLog(log, {"old"}));
     const QString folder = QFileInfo(log).path();
-    chmod(QFile::encodeName(folder).constData(), 0755);  // others may not write here
-    chmod(QFile::encodeName(log).constData(), 0666);     // but could rewrite the file in place
+    chmod(QFile::encodeName(folder).constData(), 0555); // nobody may add files here
+    chmod(QFile::encodeName(log).constData(), 0666);    // but could rewrite the file in place
     EXPECT_TRUE(RunUnprivileged([&] {
         QString error;
         return !AppendLog(log, {"new"}, &error) && !error.isEmpty();
     }));
+    chmod(QFile::encodeName(folder).constData(), 0755);
     EXPECT_EQ(Contents(log), "old\r\n");
 }
 
@@ -202,7 +205,7 @@ TEST_F(LogTest, FileThatCannotGoToTheTrashStays) {
     const QString folder = dir.path() + "/locked";
     const QString file = folder + "/keep.jpg";
     ASSERT_TRUE(testsupport::WriteFile(file, "keep"));
-    chmod(QFile::encodeName(folder).constData(), 0755);
+    chmod(QFile::encodeName(folder).constData(), 0555);
     chmod(QFile::encodeName(file).constData(), 0666);
     // The unprivileged user may not take the file out of its folder, nor reach our Trash.
     EXPECT_TRUE(RunUnprivileged([&] { return !RecycleFile(file); }));
@@ -239,7 +242,7 @@ TEST_F(LogTest, CollectCopiesAndReplacesByName) {
     ASSERT_TRUE(CollectFile(one, target, "cat.jpg", &error)) << error.toStdString();
     EXPECT_EQ(Contents(target + "/cat.jpg"), "first cat");
     EXPECT_EQ(QFileInfo(target + "/cat.jpg").lastModified().toSecsSinceEpoch(), 1000000000);
-    EXPECT_EQ(Contents(one), "first cat");  // a copy: the source stays
+    EXPECT_EQ(Contents(one), "first cat"); // a copy: the source stays
     EXPECT_EQ(QDir(target).entryList(QDir::Files), QStringList({"cat.jpg"}));
 
     // A failed copy leaves the collected file as it was.
@@ -249,4 +252,15 @@ TEST_F(LogTest, CollectCopiesAndReplacesByName) {
         EXPECT_FALSE(CollectFile(one, target, bad)) << bad;
     EXPECT_EQ(Contents(target + "/cat.jpg"), "first cat");
     EXPECT_FALSE(QFileInfo::exists(CollectionFolder(3) + "/../escape.jpg"));
+}
+
+TEST_F(LogTest, DeletionTotalsGrowPast32Bits) {
+    testsupport::ResetRegistry();
+    EXPECT_EQ(ReadDeletionTotals().Files, 0);
+    ASSERT_TRUE(AddDeletionTotals(2, 3000000000u));
+    ASSERT_TRUE(AddDeletionTotals(1, 3000000000u));
+    ASSERT_TRUE(AddDeletionTotals(0, 0));
+    const DeletionTotals totals = ReadDeletionTotals();
+    EXPECT_EQ(totals.Files, 3);
+    EXPECT_EQ(totals.Bytes, 6000000000LL);
 }

@@ -28,14 +28,14 @@ void Put32(QByteArray& b, quint32 v) {
 
 struct Entry {
     QByteArray name = {};
-    QByteArray data = {};  // stored bytes
-    quint32 uncompressed = 0;   // 0: data.size()
+    QByteArray data = {};     // stored bytes
+    quint32 uncompressed = 0; // 0: data.size()
     quint16 method = 0;
-    quint16 date = (41 << 9) | (3 << 5) | 4;  // 2021-03-04
-    quint16 time = (5 << 11) | (6 << 5) | 4;  // 05:06:08
+    quint16 date = (41 << 9) | (3 << 5) | 4; // 2021-03-04
+    quint16 time = (5 << 11) | (6 << 5) | 4; // 05:06:08
     QByteArray extra = {};
-    quint32 compressedField = 0;  // 0: data.size()
-    quint16 nameLengthField = 0;  // 0: name.size()
+    quint32 compressedField = 0; // 0: data.size()
+    quint16 nameLengthField = 0; // 0: name.size()
 };
 
 QByteArray LocalHeader(const Entry& e) {
@@ -64,11 +64,11 @@ QByteArray Archive(const QList<Entry>& entries) {
         Put32(c, 0x02014B50);
         Put16(c, 20);
         Put16(c, 20);
-        c += LocalHeader(e).mid(6, 24);  // flags .. extra length, as in the local header
-        Put16(c, 0);                      // comment length
-        Put16(c, 0);                      // disk
-        Put16(c, 0);                      // internal attributes
-        Put32(c, 0);                      // external attributes
+        c += LocalHeader(e).mid(6, 24); // flags .. extra length, as in the local header
+        Put16(c, 0);                    // comment length
+        Put16(c, 0);                    // disk
+        Put16(c, 0);                    // internal attributes
+        Put32(c, 0);                    // external attributes
         Put32(c, offset);
         central += c + e.name + e.extra;
     }
@@ -101,7 +101,7 @@ QByteArray RawDeflate(const QByteArray& in) {
 struct Listing {
     ZipReadResult result;
     QList<ZipRow> rows;
-    QStringList names;  // EntryNameText of each reported entry
+    QStringList names; // EntryNameText of each reported entry
 };
 
 Listing ListBytes(const QByteArray& bytes) {
@@ -130,7 +130,9 @@ Listing ListFile(const QString& path) {
     return l;
 }
 
-QString TempPath(const QString& name) { return testsupport::Home() + "/zips/" + name; }
+QString TempPath(const QString& name) {
+    return testsupport::Home() + "/zips/" + name;
+}
 
 } // namespace
 
@@ -138,8 +140,10 @@ TEST(Zip, ListsEntriesWithRowTexts) {
     const QByteArray text = QByteArray("hello, hello, hello, hello world\n").repeated(50);
     Entry stored{.name = "readme.txt", .data = "plain"};
     Entry folder{.name = "docs/"};
-    Entry deflated{.name = "docs/a.txt", .data = RawDeflate(text),
-                   .uncompressed = quint32(text.size()), .method = 8};
+    Entry deflated{.name = "docs/a.txt",
+                   .data = RawDeflate(text),
+                   .uncompressed = quint32(text.size()),
+                   .method = 8};
     Entry colon{.name = "c:old\\b.txt", .data = "x"};
     const Listing l = ListBytes(Archive({stored, folder, deflated, colon}) + "trailing junk");
 
@@ -185,8 +189,8 @@ TEST(Zip, SizesShowUnsignedWithSeparators) {
 
 TEST(Zip, InvalidDosDateAndTimeShowEmpty) {
     ZipFile e;
-    e.LastModDate = (41 << 9) | (13 << 5) | 1;  // month 13
-    e.LastModTime = (24 << 11);                 // hour 24
+    e.LastModDate = (41 << 9) | (13 << 5) | 1; // month 13
+    e.LastModTime = (24 << 11);                // hour 24
     const ZipRow row = ZipRowTexts(e, UsEnglish);
     EXPECT_EQ(row.Date, "");
     EXPECT_EQ(row.Time, "");
@@ -210,9 +214,9 @@ TEST(Zip, HeadersAreSoughtOnlyInFourByteSteps) {
 }
 
 TEST(Zip, EveryTruncationListsAPrefixOfTheEntries) {
-    const QByteArray archive = Archive({Entry{.name = "one.txt", .data = "11111"},
-                                        Entry{.name = "two/", .extra = "XXXX"},
-                                        Entry{.name = "three.txt", .data = "333"}});
+    const QByteArray archive =
+        Archive({Entry{.name = "one.txt", .data = "11111"}, Entry{.name = "two/", .extra = "XXXX"},
+                 Entry{.name = "three.txt", .data = "333"}});
     const QStringList all = ListBytes(archive).names;
     ASSERT_EQ(all.size(), 3);
     for (qsizetype cut = 0; cut <= archive.size(); ++cut) {
@@ -235,7 +239,7 @@ TEST(Zip, GarbageAndHostileFieldsEndCleanly) {
         Put32(sig, (at / 4096) % 2 ? 0x04034B50 : 0x02014B50);
         noise.replace(at, 4, sig);
     }
-    ListBytes(noise);  // must simply return
+    ListBytes(noise); // must simply return
     Entry lyingName{.name = "short", .nameLengthField = 0xFFFF};
     EXPECT_TRUE(ListBytes(LocalHeader(lyingName)).names.isEmpty());
     Entry maxExtra{.name = "x", .extra = QByteArray(10, 'e'), .compressedField = 0xFFFFFFFF};
@@ -292,7 +296,7 @@ TEST(Zip, SkipsEntryDataOfASparseTwoGigabyteArchive) {
     ASSERT_TRUE(testsupport::WriteFile(path, head));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.resize(head.size() + dataSize));  // a hole, no blocks written
+    ASSERT_TRUE(file.resize(head.size() + dataSize)); // a hole, no blocks written
     ASSERT_TRUE(file.seek(file.size()));
     ASSERT_EQ(file.write(tail), tail.size());
     file.flush();
@@ -349,12 +353,11 @@ TEST(Zip, ReadsArchivesOfTheZipToolAndPythonZipfile) {
     const QString pyZip = root + "/py.zip";
     QProcess py;
     py.setWorkingDirectory(root);
-    py.start("python3", {"-c",
-                         "import os, zipfile\n"
-                         "with zipfile.ZipFile('py.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                         "    for d, _, fs in sorted(os.walk('tree')):\n"
-                         "        z.write(d)\n"
-                         "        for f in sorted(fs): z.write(os.path.join(d, f))\n"});
+    py.start("python3", {"-c", "import os, zipfile\n"
+                               "with zipfile.ZipFile('py.zip', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                               "    for d, _, fs in sorted(os.walk('tree')):\n"
+                               "        z.write(d)\n"
+                               "        for f in sorted(fs): z.write(os.path.join(d, f))\n"});
     ASSERT_TRUE(py.waitForFinished(30000));
     ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
     const QStringList expected = PythonMembers(pyZip);
