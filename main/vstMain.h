@@ -188,10 +188,54 @@ public:
     QSpinBox* spinIntervalHTML = nullptr;
 
     // ---- collect, delete, logs (vstMainCollect.cpp) -----------------------------------
-    // (declarations of that area go here)
+    // Mode boxes and buttons of the seven collecting pages, one routine for all of them.
+    void CollectModeClick(CategoryPage& page);
+    void DeleteModeClick(CategoryPage& page);
+    void NeitherModeClick(CategoryPage& page);
+    void CollectButtonClick(CategoryPage& page);
+    void DeleteButtonClick(CategoryPage& page);
+    void ShowCollectionWarning();
+    void ShowDeletionWarning();
+    void CollectCheckedFiles(quint8 category, int logNumber, TFileMasterList& list,
+                             QListWidget* checkList);
+    void DeleteCheckedFiles(int logNumber, QListWidget* checkList, TFileMasterList& list);
+    // Deletions page and the log half of the Collections page.
+    void ShowCollectionLog(int logNumber);
+    void ShowDeletionLog(int logNumber);
+    void ClearCollectionLog(int logNumber);
+    void ClearDeletionLog(int logNumber);
+    void btnClearDeleteLogClick();
+    void btnClearAllDeleteLogsClick();
+    void spSkinButton4Click();
+    void spSkinButton5Click();
+    void tabDeletionsShow();
+    void lbxDeletionLogListBoxClick();
+    // Builds the "Logs" group box (gbxCollectionLogs) of the Collections page inside parent;
+    // the collections browser may move it into its own splitter.
+    QGroupBox* BuildCollectionLogPanel(QWidget* parent);
+    QListWidget* lbxDeletionLog = nullptr;
+    QLabel *lblDeletionFileCtr = nullptr, *lblDeletionSpaceCtr = nullptr;
+    QPushButton *btnClearDeleteLog = nullptr, *btnClearAllDeleteLogs = nullptr;
+    // The deletion log boxes with their log numbers, in the order "Clear Log" tests them.
+    std::vector<std::pair<QRadioButton*, int>> deletionLogBoxes;
+    QGroupBox* gbxCollectionLogs = nullptr;
+    QListWidget* lbxCollectionLog = nullptr;
+    QPushButton *spSkinButton4 = nullptr, *spSkinButton5 = nullptr;
 
     // ---- cookie report, zip contents (vstMainReports.cpp) -----------------------------
-    // (declarations of that area go here)
+    void tabCookiesShow();
+    void ResetCookieGrid();
+    void FillCookieGrid();
+    // Moves the one zip list into panel, writes the record's details line into details and
+    // lists the archive.
+    // (Types named "class X" / "struct X" here are declared by these elaborated names, so
+    // this section needs no includes of its own.)
+    void ShowZipContents(const TFileMaster* record, QWidget* panel, QLineEdit* details);
+    void ZipReadFile(const struct ZipFile& entry);
+    std::shared_ptr<class TZipFile> Zip;
+    class QTableWidget* gridCookies = nullptr;
+    class QPlainTextEdit* memoCookies = nullptr;
+    class QTreeWidget* listZipContents = nullptr;
 
     // ---- players (vstMainPlayers.cpp) -------------------------------------------------
     // Music page (the wave player is vstMainWave.h). The elaborated names declare the classes
