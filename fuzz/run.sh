@@ -10,9 +10,9 @@ CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -DCMAKE_BUILD_TYPE=RelWit
 cmake --build "$build" -j2
 "$build/make_seeds" "$build/seeds"
 cd "$build"
-for target in wave swf jpeg; do
+for target in wave swf swf_patch jpeg; do
     mkdir -p "corpus/$target"
     echo "fuzz_$target: $seconds s"
     "./fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
-        -print_final_stats=1 "corpus/$target" "seeds/$target"
+        -print_final_stats=1 "corpus/$target" "seeds/${target%%_*}"
 done

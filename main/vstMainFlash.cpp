@@ -62,34 +62,33 @@ window.RufflePlayer.config = {
 };
 const host = { player: null, token: 0, metaToken: -1, ended: false, endMarked: false,
                loop: false, playedMs: 0, lastTick: 0 };
-function hostApi() {
-  if (!host.player) {
-    if (!window.RufflePlayer || typeof window.RufflePlayer.newest !== "function") return null;
-    const source = window.RufflePlayer.newest();
-    if (!source) return null;
-    host.player = source.createPlayer();
-    document.getElementById("stage").appendChild(host.player);
-    host.player.addEventListener("loadedmetadata", function () { host.metaToken = host.token; });
-    host.player.ruffle().addFSCommandHandler(function (command) {
-      if (command !== "@END_COMMAND@") return false;
-      host.ended = true;
-      return true;
-    });
-    if (host.player.shadowRoot) {
-      const style = document.createElement("style");
-      style.textContent = "#play-button { display: none !important; }";
-      host.player.shadowRoot.appendChild(style);
-    }
-  }
-  return host.player.ruffle();
-}
+function hostApi() { return host.player ? host.player.ruffle() : null; }
 function hostCurrent() { return host.player !== null && host.metaToken === host.token; }
+// Each movie gets a player element of its own: events of a movie still loading when the
+// next one comes cannot reach the new one.
 function hostLoad(url, token, endMarked, loop) {
-  const api = hostApi();
-  if (!api) return false;
-  host.token = token; host.ended = false; host.endMarked = endMarked; host.loop = loop;
-  host.playedMs = 0; host.lastTick = performance.now();
-  api.load({ url: url }).catch(function () {});
+  if (!window.RufflePlayer || typeof window.RufflePlayer.newest !== "function") return false;
+  const source = window.RufflePlayer.newest();
+  if (!source) return false;
+  if (host.player) host.player.remove();
+  const player = source.createPlayer();
+  host.player = player; host.token = token; host.metaToken = -1; host.ended = false;
+  host.endMarked = endMarked; host.loop = loop; host.playedMs = 0; host.lastTick = performance.now();
+  player.addEventListener("loadedmetadata", function () {
+    if (host.player === player) host.metaToken = token;
+  });
+  player.ruffle().addFSCommandHandler(function (command) {
+    if (command !== "@END_COMMAND@") return false;
+    if (host.player === player) host.ended = true;
+    return true;
+  });
+  if (player.shadowRoot) {
+    const style = document.createElement("style");
+    style.textContent = "#play-button { display: none !important; }";
+    player.shadowRoot.appendChild(style);
+  }
+  document.getElementById("stage").appendChild(player);
+  player.ruffle().load({ url: url }).catch(function () {});
   return true;
 }
 function hostTick() {
@@ -212,6 +211,8 @@ TShockwaveFlash::TShockwaveFlash(QWidget* parent) : QWidget(parent) {
     column->addWidget(stage, 1);
     headerLabel = new QLabel;
     headerLabel->setObjectName("lblSwfHeader");
+    // A long line must not widen the window.
+    headerLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(headerLabel);
 
     pollTimer = new QTimer(this);
@@ -304,7 +305,7 @@ void TShockwaveFlash::StartLoad() {
 QString TShockwaveFlash::HeaderLine(const SwfHeader& h, SwfError error) {
     switch (error) {
     case SwfError::None:
-        return QStringLiteral("Flash %1 movie, %2 x %3 pixels, %4 frames per second, %5 frames")
+        return QStringLiteral("Flash %1, %2 x %3 pixels, %4 fps, %5 frames")
             .arg(h.version)
             .arg(QString::number(h.widthPixels, 'g', 6), QString::number(h.heightPixels, 'g', 6),
                  QString::number(h.frameRate, 'g', 4))
@@ -378,12 +379,14 @@ void TShockwaveFlash::Play() {
 void TShockwaveFlash::Stop() {
     ++localSequence;
     loadPending = false;
-    pollTimer->stop();
     RunScript(QStringLiteral("hostStop()"));
     if (state.playing) {
         state.playing = false;
         emit stateChanged();
     }
+    // Polling goes on until the page confirms the movie halted.
+    if (!moviePath.isEmpty() && view)
+        pollTimer->start();
 }
 
 // The player has one way to halt a movie; both Flash operations use it.
@@ -416,7 +419,8 @@ void TShockwaveFlash::ApplyPoll(quint64 sequence, const QVariant& result) {
     const bool changed = polled.readyState != state.readyState ||
                          polled.playing != state.playing || polled.ended != state.ended;
     state = polled;
-    if (state.ended)
+    // Nothing more will change by itself once the movie ended or halted after loading.
+    if (state.ended || (state.readyState >= 2 && !state.playing))
         pollTimer->stop();
     if (changed)
         emit stateChanged();

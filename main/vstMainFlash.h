@@ -68,7 +68,7 @@ public:
     // The header of the movie given last, read by our own reader.
     const SwfHeader& Header() const { return header; }
     SwfError HeaderError() const { return headerError; }
-    // "Flash 8 movie, 550 x 400 pixels, 24 frames per second, 120 frames".
+    // "Flash 8, 550 x 400 pixels, 24 fps, 120 frames".
     static QString HeaderLine(const SwfHeader& header, SwfError error);
 
 signals:

@@ -234,12 +234,16 @@ void TfrmMain::BuildVideoPlayer(CategoryPage& page) {
     auto* window = new VideoClipWindow(this, MediaPlayer1);
     frmVideoClip = window;
     MediaPlayer1->setVideoOutput(window->view);
-    // The window takes the clip's own size once it is known.
-    connect(window->view->videoSink(), &QVideoSink::videoSizeChanged, window, [window] {
-        const QSize size = window->view->videoSink()->videoSize();
-        if (size.isValid() && !size.isEmpty())
-            window->resize(size);
-    });
+    // The window takes the clip's own size once it is known. Queued: the sink emits while
+    // holding the lock that videoSize() takes.
+    connect(
+        window->view->videoSink(), &QVideoSink::videoSizeChanged, window,
+        [window] {
+            const QSize size = window->view->videoSink()->videoSize();
+            if (size.isValid() && !size.isEmpty())
+                window->resize(size);
+        },
+        Qt::QueuedConnection);
     connect(MediaPlayer1, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& text) { ShowVideoError(text); });
 
@@ -286,6 +290,8 @@ void TfrmMain::ShowVideoFile(bool play, const TFileMaster* record) {
     MediaPlayer1->stop();
     MediaPlayer1->setSource(QUrl::fromLocalFile(path));
     frmVideoClip->setWindowTitle(record->Name());
+    if (frmVideoClip->isHidden())
+        frmVideoClip->move(geometry().center() - frmVideoClip->rect().center());
     frmVideoClip->show();
     frmVideoClip->raise();
     MediaPlayer1->play();
