@@ -21,7 +21,7 @@ void ListCollectionFolder(quint8 category, TFileMasterList& list) {
         return;
     if (folderBytes.back() != '/')
         folderBytes.push_back('/');
-    FolderRef folderRef;  // made on the first listed file
+    FolderRef folderRef; // made on the first listed file
     const int dirFd = dirfd(dir);
     while (const dirent* entry = readdir(dir)) {
         const std::string_view name = entry->d_name;
@@ -43,8 +43,8 @@ void ListCollectionFolder(quint8 category, TFileMasterList& list) {
         if (!folderRef)
             folderRef = MakeFolderRef(folderBytes);
         const bool suspicious = !CheckedKeywords.isEmpty() && IsSuspicious(qname);
-        list.Add(TFileMaster::Create(folderRef, name, st.st_size, dosTime, attr, category,
-                                     suspicious));
+        list.Add(
+            TFileMaster::Create(folderRef, name, st.st_size, dosTime, attr, category, suspicious));
     }
     closedir(dir);
 }

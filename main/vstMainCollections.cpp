@@ -34,7 +34,14 @@
 namespace {
 
 // Log numbers of the six collected categories.
-enum : int { logWebPages = 1, logImages = 2, logMusic = 3, logShockwave = 4, logVideos = 5, logZips = 6 };
+enum : int {
+    logWebPages = 1,
+    logImages = 2,
+    logMusic = 3,
+    logShockwave = 4,
+    logVideos = 5,
+    logZips = 6
+};
 
 struct CollectionCategoryRow {
     QRadioButton* TfrmMain::*box;
@@ -165,8 +172,8 @@ int SelectedRow(const QListWidget* list) {
 } // namespace
 
 void TfrmMain::SetupCollectionsArea() {
-    // The logs area may have laid its "Logs" box on the page already; it moves into the
-    // splitter below, and the page gets its own layout.
+    // The logs area has laid its "Logs" box on the page; it moves into the splitter below,
+    // and the page gets a layout of its own.
     QGroupBox* logs = gbxCollectionLogs;
     delete tabCollections->layout();
     auto* page = new QVBoxLayout(tabCollections);
@@ -208,8 +215,7 @@ void TfrmMain::SetupCollectionsArea() {
     pnlCollectionSlideShow = named(new QFrame, "pnlCollectionSlideShow");
     auto* slideShow = new QHBoxLayout(pnlCollectionSlideShow);
     slideShow->setContentsMargins(0, 0, 0, 0);
-    spinCollectionSlideShowInterval =
-        named(new QSpinBox, "spinCollectionSlideShowInterval");
+    spinCollectionSlideShowInterval = named(new QSpinBox, "spinCollectionSlideShowInterval");
     spinCollectionSlideShowInterval->setRange(1, 30);
     spinCollectionSlideShowInterval->setValue(1);
     btnCollectionPause = named(new QPushButton("Pause"), "btnCollectionPause");
@@ -230,9 +236,8 @@ void TfrmMain::SetupCollectionsArea() {
     btnCollectionStop = speedButton("btnCollectionStop", "Stop");
     btnCollectionPlay->hide();
     btnCollectionStop->hide();
-    const std::array<QPushButton*, 4> speedButtons = {btnCollectionSlideShow,
-                                                      btnCollectionThumbnails, btnCollectionPlay,
-                                                      btnCollectionStop};
+    const std::array<QPushButton*, 4> speedButtons = {
+        btnCollectionSlideShow, btnCollectionThumbnails, btnCollectionPlay, btnCollectionStop};
     for (QPushButton* button : speedButtons) {
         controls->addWidget(button);
         // One group: the button pressed last stays down, the others come up; code may
@@ -294,11 +299,6 @@ void TfrmMain::SetupCollectionsArea() {
     preview->addWidget(edtCollectionSpecs);
     collection->addLayout(preview, 3);
 
-    if (!logs) {
-        // The logs area builds the real box; until it does the page keeps its place.
-        logs = named(new QGroupBox("Logs"), "gbxCollectionLogs");
-        new QVBoxLayout(logs);
-    }
     logs->setMinimumWidth(22);
     splCollections->addWidget(gbxCollections);
     splCollections->addWidget(logs);
@@ -355,7 +355,8 @@ void TfrmMain::ChooseCollectionCategory(int logNumber, quint8 category) {
 
     // Nothing of the category left goes on playing.
     wavPlayer->Stop();
-    MediaPlayer1->stop();  // trouble stopping a clip is reported by the player, not here
+    MediaPlayer1->stop(); // trouble stopping a clip is reported by the player, not here
+    frmVideoClip->hide(); // a stopped clip's window would only cover the page
     btnStopShockwaveClick();
     PumpMessages();
 
@@ -372,7 +373,7 @@ void TfrmMain::ChooseCollectionCategory(int logNumber, quint8 category) {
     }
 
     ShowCollectionLog(logNumber);
-    edtCollectionSpecs->clear();  // it described a file of the category left
+    edtCollectionSpecs->clear(); // it described a file of the category left
     {
         // The old rows must not name the new records while messages run.
         const QSignalBlocker quiet(lbxCollection);
@@ -385,13 +386,21 @@ void TfrmMain::ChooseCollectionCategory(int logNumber, quint8 category) {
     PumpMessages();
 }
 
-void TfrmMain::cboxCollectionImagesClick() { ChooseCollectionCategory(logImages, catImages); }
-void TfrmMain::cboxCollectionMusicClick() { ChooseCollectionCategory(logMusic, catMusic); }
+void TfrmMain::cboxCollectionImagesClick() {
+    ChooseCollectionCategory(logImages, catImages);
+}
+void TfrmMain::cboxCollectionMusicClick() {
+    ChooseCollectionCategory(logMusic, catMusic);
+}
 void TfrmMain::cboxCollectionShockwaveClick() {
     ChooseCollectionCategory(logShockwave, catShockwave);
 }
-void TfrmMain::cboxCollectionVideosClick() { ChooseCollectionCategory(logVideos, catVideos); }
-void TfrmMain::cboxCollectionZipsClick() { ChooseCollectionCategory(logZips, catZips); }
+void TfrmMain::cboxCollectionVideosClick() {
+    ChooseCollectionCategory(logVideos, catVideos);
+}
+void TfrmMain::cboxCollectionZipsClick() {
+    ChooseCollectionCategory(logZips, catZips);
+}
 
 void TfrmMain::cboxCollectionHTMLClick() {
     ChooseCollectionCategory(logWebPages, catWebPages);
@@ -444,8 +453,12 @@ void TfrmMain::lbxCollectionListBoxClick() {
     const RecordCopy record(CollectionFiles.Item(CurrentRowIndex));
     ShowFileDetails(record.get(), edtCollectionSpecs);
     switch (CheckedCollectionCategory()) {
-    case logImages: ViewImage(record.get(), pnlCollectionImages, edtCollectionSpecs); break;
-    case logMusic: ShowMusicFile(true, record.get()); break;
+    case logImages:
+        ViewImage(record.get(), pnlCollectionImages, edtCollectionSpecs);
+        break;
+    case logMusic:
+        ShowMusicFile(true, record.get());
+        break;
     case logWebPages:
         EnsureCollectionHtmlViewer(*this);
         ViewWebPage(record.get(), pnlCollectionImages, edtCollectionSpecs);
@@ -454,9 +467,14 @@ void TfrmMain::lbxCollectionListBoxClick() {
         PlayShockwaveFile(record.get(), pnlCollectionImages, btnCollectionStop, btnCollectionPlay,
                           edtCollectionSpecs);
         break;
-    case logVideos: ShowVideoFile(true, record.get()); break;
-    case logZips: ShowZipContents(record.get(), pnlCollectionImages, edtCollectionSpecs); break;
-    default: break;
+    case logVideos:
+        ShowVideoFile(true, record.get());
+        break;
+    case logZips:
+        ShowZipContents(record.get(), pnlCollectionImages, edtCollectionSpecs);
+        break;
+    default:
+        break;
     }
 }
 
@@ -485,7 +503,7 @@ void TfrmMain::lbxCollectionListBoxKeyDown(int key) {
     CurrentRowIndex = -1;
 
     if (CurrentCollectionCategory == 0)
-        return;  // the page was left since the category was chosen: no log is current
+        return; // the page was left since the category was chosen: no log is current
     const QString entry = RemovalLogLine(name, size, folder);
     lbxCollectionLog->addItem(entry);
     // Appended, never rewritten from the list on screen: a log that could not be read must
@@ -528,22 +546,34 @@ void TfrmMain::btnCollectionPlayClick() {
     CurrentRowIndex = row;
     const RecordCopy record(CollectionFiles.Item(row));
     switch (CheckedCollectionCategory()) {
-    case logMusic: ShowMusicFile(true, record.get()); break;
+    case logMusic:
+        ShowMusicFile(true, record.get());
+        break;
     case logShockwave:
         PlayShockwaveFile(record.get(), pnlCollectionImages, btnCollectionStop, btnCollectionPlay,
                           edtCollectionSpecs);
         break;
-    case logVideos: ShowVideoFile(true, record.get()); break;
-    default: break;
+    case logVideos:
+        ShowVideoFile(true, record.get());
+        break;
+    default:
+        break;
     }
 }
 
 void TfrmMain::btnCollectionStopClick() {
     switch (CheckedCollectionCategory()) {
-    case logMusic: wavPlayer->Stop(); break;
-    case logShockwave: btnStopShockwaveClick(); break;
-    case logVideos: MediaPlayer1->stop(); break;
-    default: break;
+    case logMusic:
+        wavPlayer->Stop();
+        break;
+    case logShockwave:
+        btnStopShockwaveClick();
+        break;
+    case logVideos:
+        MediaPlayer1->stop();
+        break;
+    default:
+        break;
     }
     btnCollectionPlay->setChecked(false);
     btnCollectionStop->setChecked(false);
@@ -558,18 +588,28 @@ void SetCollectionsWidth(TfrmMain& window, int width) {
     splitter->setSizes({width, qMax(0, logs)});
 }
 // The collection list takes nearly all of the lower half, or leaves it to the logs.
-int WideCollections(TfrmMain& window) { return window.pnlCollectionsLowerHalf->width() - 53; }
+int WideCollections(TfrmMain& window) {
+    return window.pnlCollectionsLowerHalf->width() - 53;
+}
 constexpr int NarrowCollections = 22;
 } // namespace
 
-void TfrmMain::spSkinButton10Click() { SetCollectionsWidth(*this, WideCollections(*this)); }
-void TfrmMain::spSkinButton13Click() { SetCollectionsWidth(*this, WideCollections(*this)); }
-void TfrmMain::spSkinButton12Click() { SetCollectionsWidth(*this, NarrowCollections); }
-void TfrmMain::spSkinButton11Click() { SetCollectionsWidth(*this, NarrowCollections); }
+void TfrmMain::spSkinButton10Click() {
+    SetCollectionsWidth(*this, WideCollections(*this));
+}
+void TfrmMain::spSkinButton13Click() {
+    SetCollectionsWidth(*this, WideCollections(*this));
+}
+void TfrmMain::spSkinButton12Click() {
+    SetCollectionsWidth(*this, NarrowCollections);
+}
+void TfrmMain::spSkinButton11Click() {
+    SetCollectionsWidth(*this, NarrowCollections);
+}
 
 void TfrmMain::tabCollectionsExit() {
     if (HtmlViewerPanel == pnlCollectionImages)
-        tmrHTMLViewer->stop();  // a creation still pending would fill a page no one sees
+        tmrHTMLViewer->stop(); // a creation still pending would fill a page no one sees
     if (HtmlViewer)
         SetupHtmlViewer(nullptr, false);
     ListLoaded = false;

@@ -33,7 +33,9 @@
 #include "vstMain.h"
 #include "vstMainFlash.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
 
 namespace {
 
@@ -52,8 +54,12 @@ QStringList ReadLines(const QString& path) {
     return lines;
 }
 
-QByteArray Le16(quint16 v) { return QByteArray(1, char(v & 0xff)) + char(v >> 8); }
-QByteArray Le32(quint32 v) { return Le16(quint16(v & 0xffff)) + Le16(quint16(v >> 16)); }
+QByteArray Le16(quint16 v) {
+    return QByteArray(1, char(v & 0xff)) + char(v >> 8);
+}
+QByteArray Le32(quint32 v) {
+    return Le16(quint16(v & 0xffff)) + Le16(quint16(v >> 16));
+}
 
 // A stored (uncompressed) zip archive holding one entry.
 QByteArray MakeZip(const QByteArray& name, const QByteArray& data) {
@@ -74,9 +80,9 @@ QByteArray MakeZip(const QByteArray& name, const QByteArray& data) {
 // A short PCM wave: 8 bits, mono, 8000 Hz.
 QByteArray MakeWave() {
     const QByteArray samples(800, char(0x80));
-    return "RIFF" + Le32(quint32(36 + samples.size())) + "WAVEfmt " + Le32(16) + Le16(1) +
-           Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8) + "data" +
-           Le32(quint32(samples.size())) + samples;
+    return "RIFF" + Le32(quint32(36 + samples.size())) + "WAVEfmt " + Le32(16) + Le16(1) + Le16(1) +
+           Le32(8000) + Le32(8000) + Le16(1) + Le16(8) + "data" + Le32(quint32(samples.size())) +
+           samples;
 }
 
 QByteArray MakeBmp(int width, int height) {
@@ -205,9 +211,9 @@ TEST_F(Collections, ScanSizeAndHourTestsApply) {
     };
     const Case cases[] = {
         {0, false, {"large.avi", "tiny.avi"}},
-        {50, false, {"tiny.avi"}},  // the web-bug setting: under 50 bytes only
+        {50, false, {"tiny.avi"}}, // the web-bug setting: under 50 bytes only
         {30, false, {"large.avi"}},
-        {0, true, {"large.avi"}},   // only 11 o'clock is ticked
+        {0, true, {"large.avi"}}, // only 11 o'clock is ticked
     };
     for (const Case& c : cases) {
         MinFileSize = c.minSize;
@@ -279,7 +285,7 @@ TEST_F(Collections, ClickedFileIsShownOrPlayedInThePagesPanel) {
     Click(0);
     ASSERT_TRUE(window->mainimage);
     EXPECT_EQ(window->mainimage->parentWidget(), panel);
-    EXPECT_TRUE(window->edtCollectionSpecs->text().startsWith("picture.bmp   (")) ;
+    EXPECT_TRUE(window->edtCollectionSpecs->text().startsWith("picture.bmp   ("));
     EXPECT_TRUE(window->edtCollectionSpecs->text().contains("30h x 40w"));
 
     Choose(window->cboxCollectionHTML);
@@ -319,6 +325,10 @@ TEST_F(Collections, ClickedFileIsShownOrPlayedInThePagesPanel) {
     EXPECT_EQ(window->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
     EXPECT_FALSE(window->btnCollectionPlay->isChecked());
     EXPECT_FALSE(window->btnCollectionStop->isChecked());
+    window->btnCollectionPlay->click(); // plays the selected clip again
+    Choose(window->cboxCollectionImages);
+    EXPECT_FALSE(window->frmVideoClip->isVisible());
+    EXPECT_EQ(window->MediaPlayer1->playbackState(), QMediaPlayer::StoppedState);
 }
 
 TEST_F(Collections, CheckMarksFeedFiguresAndSlideShow) {
