@@ -209,10 +209,8 @@ private:
         struct stat st;
         if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             return;
-        if (!passesSize(st.st_size))
-            return;
         const qint32 dosTime = DosDateTimeFromUnix(st.st_mtim.tv_sec);
-        if (UseTimePeriods && !HourFlags[static_cast<size_t>(DosHour(dosTime))])
+        if (!PassesScanFilters(st.st_size, dosTime))
             return;
 
         const TScanItem& item = (*setup.items)[static_cast<size_t>(itemIndex)];
@@ -240,6 +238,13 @@ private:
 };
 
 } // namespace
+
+bool PassesScanFilters(qint64 size, qint32 dosTime) {
+    if (!passesSize(size))
+        return false;
+    const size_t hour = static_cast<size_t>(DosHour(dosTime));
+    return !UseTimePeriods || (hour < HourFlags.size() && HourFlags[hour]);
+}
 
 int MatchScanItem(std::string_view name, const std::vector<TScanItem>& items) {
     char ext[16];

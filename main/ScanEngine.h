@@ -57,6 +57,8 @@ bool PrepareWalk(const QStringList& roots, TFileMasterList* foundList,
 void RunPhase();
 // Walks one folder, depth first (phase 1 does not enter subfolders).
 void WalkFolder(const QString& folder);
+// The size test and, when the hour filter is on, the hour test that admit a file.
+bool PassesScanFilters(qint64 size, qint32 dosTime);
 // Index of the first scan item that matches the name, or -1.
 int MatchScanItem(std::string_view name, const std::vector<TScanItem>& items);
 // The items a phase seeks for the checked categories, in the order that decides a match.

@@ -323,7 +323,54 @@ private:
 public:
 
     // ---- collections browser (vstMainCollections.cpp) ---------------------------------
-    // (declarations of that area go here)
+    // The log number of the category chosen last on the Collections page; 0 when none is
+    // current (at start and after the page was left). Removals log only to a current one.
+    int CurrentCollectionCategory = 0;
+    QRadioButton *cboxCollectionImages = nullptr, *cboxCollectionMusic = nullptr,
+                 *cboxCollectionShockwave = nullptr, *cboxCollectionVideos = nullptr,
+                 *cboxCollectionHTML = nullptr, *cboxCollectionZips = nullptr;
+    QLabel *lblCollectionFileCtr = nullptr, *lblCollectionSpaceCtr = nullptr;
+    QFrame* pnlCollectionSlideShow = nullptr;
+    QSpinBox* spinCollectionSlideShowInterval = nullptr;
+    QPushButton *btnCollectionPause = nullptr, *btnCollectionSlideShow = nullptr,
+                *btnCollectionThumbnails = nullptr, *btnCollectionPlay = nullptr,
+                *btnCollectionStop = nullptr;
+    QFrame* pnlCollectionsLowerHalf = nullptr;
+    QSplitter* splCollections = nullptr;
+    QGroupBox* gbxCollections = nullptr;
+    QListWidget* lbxCollection = nullptr;
+    QPushButton *btnCheckAllCollections = nullptr, *btnUncheckAllCollections = nullptr;
+    QFrame* pnlCollectionImages = nullptr;
+    QLineEdit* edtCollectionSpecs = nullptr;
+    QPushButton *spSkinButton10 = nullptr, *spSkinButton11 = nullptr, *spSkinButton12 = nullptr,
+                *spSkinButton13 = nullptr;
+
+    void ChooseCollectionCategory(int logNumber, quint8 category);
+    void ShowCollectionCounters();
+    void ArrangeCollectionButtons(int logNumber);
+    // The log number of the category radio box that is checked; 0 when none is.
+    int CheckedCollectionCategory() const;
+    void cboxCollectionImagesClick();
+    void cboxCollectionMusicClick();
+    void cboxCollectionShockwaveClick();
+    void cboxCollectionVideosClick();
+    void cboxCollectionHTMLClick();
+    void cboxCollectionZipsClick();
+    void lbxCollectionListBoxClick();
+    void lbxCollectionListBoxKeyDown(int key);
+    void btnCollectionSlideShowClick();
+    void btnCollectionPlayClick();
+    void btnCollectionStopClick();
+    void btnCheckAllCollectionsClick();
+    void btnUncheckAllCollectionsClick();
+    void spSkinButton10Click();
+    void spSkinButton11Click();
+    void spSkinButton12Click();
+    void spSkinButton13Click();
+    void tabCollectionsExit();
+    // After a change of sort order: while the Collections page shows a chosen category, its
+    // list is shown again in the new order. Does nothing otherwise.
+    void RelistCollectionCategory();
 
     // ---- online, help, about, startup help (vstMainOnline.cpp) ------------------------
     // The Home page: pnlNavigation on top, pnlHome below it holding the embedded browser,

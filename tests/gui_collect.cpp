@@ -385,7 +385,7 @@ TEST_F(CollectTest, DeletionsPageShowsLogsAndTotalsAndClears) {
 
 TEST_F(CollectTest, CollectionLogPanelShowsAndClearsLogs) {
     ASSERT_TRUE(window->gbxCollectionLogs);
-    EXPECT_EQ(window->gbxCollectionLogs->parentWidget(), window->tabCollections);
+    EXPECT_TRUE(window->tabCollections->isAncestorOf(window->gbxCollectionLogs));
     EXPECT_EQ(window->lbxCollectionLog->item(0)->text(), NoLogSelected);
     const QString longLine = LogLine(QString(300, 'x') + ".htm", 1, "/web/");
     ASSERT_TRUE(WriteTextLines(CollectionLogFile(1), {longLine}));
