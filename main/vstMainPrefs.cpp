@@ -347,9 +347,12 @@ void TfrmMain::SetSortOrder(quint8 code) {
     SortOrder = code;
     if (code == previous || !ListLoaded)
         return;
-    // Only the category page in view is reloaded; the cookie and Collections pages are not.
+    // The category page in view is loaded again; the Collections page lists its category
+    // again in the new order.
     if (CategoryPage* page = PageOfTab(ActivePage()); page && page->checkList)
         ShowCategoryPage(*page);
+    else
+        RelistCollectionCategory();
 }
 
 void TfrmMain::cboxUseTimePeriodsClick() {

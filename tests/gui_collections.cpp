@@ -230,8 +230,8 @@ TEST_F(Collections, SortOrderChangeListsTheCategoryAgain) {
     Collect(catZips, "b.zip", MakeZip("y.txt", QByteArray(300, 'y')));
     Choose(window->cboxCollectionZips);
     ASSERT_EQ(Rows(), QStringList({"a.zip", "b.zip"}));
-    SortOrder = soLargest;
-    window->RelistCollectionCategory();
+    window->cboxSortLarge->click();  // the preference box itself
+    EXPECT_EQ(SortOrder, soLargest);
     EXPECT_EQ(Rows(), QStringList({"b.zip", "a.zip"}));
     EXPECT_EQ(window->CollectionFiles.Item(0)->Name(), "b.zip");
     // Another page in view: nothing happens.
