@@ -15,6 +15,8 @@ inline const QString ProductFolderName = QStringLiteral("Vistrel");
 inline const QString ProgramFileName = QStringLiteral("Vistrel");
 inline const QString UninstallerFileName = QStringLiteral("UnInstallVistrel");
 inline const QString HelpFileName = QStringLiteral("Vistrel Help.htm");
+// The Flash player's web build, a folder beside the program.
+inline const QString PlayerFolderName = QStringLiteral("ruffle");
 inline const QString LicenseFileName = QStringLiteral("Vistrel License.txt");
 
 inline const QString CollectionsFolderName = QStringLiteral("Collections");

@@ -607,6 +607,21 @@ void TForm1::MovePackageFiles() {
         if (copied)
             QFile::remove(source);
     }
+    MovePlayerFolder();
+}
+
+void TForm1::MovePlayerFolder() {
+    // The Flash player's files travel as a folder of plain files beside the program.
+    const QString source = Joined(setupFolder_, PlayerFolderName);
+    const QString target = Joined(installDir_, PlayerFolderName);
+    const QFileInfoList files = QDir(source).entryInfoList(QDir::Files | QDir::NoSymLinks);
+    if (files.isEmpty())
+        return;
+    QDir().mkpath(target);
+    for (const QFileInfo& file : files)
+        if (CopyReplacing(file.filePath(), Joined(target, file.fileName())))
+            QFile::remove(file.filePath());
+    QDir().rmdir(source);
 }
 
 void TForm1::MakeShortcuts() {

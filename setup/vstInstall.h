@@ -100,6 +100,7 @@ private:
     void CreateFolderLayout();
     void CreateRegistryKeys();
     void MovePackageFiles();
+    void MovePlayerFolder();
     void MakeShortcuts();
 
     QProgressBar* spSkinGauge1 = nullptr;

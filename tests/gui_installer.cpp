@@ -85,6 +85,8 @@ protected:
         for (const QString& file : PackageFiles)
             if (!leaveOut.contains(file))
                 testsupport::WriteFile(dir + "/" + file, file.toUtf8() + " " + build);
+        for (const char* file : {"ruffle.js", "core.wasm"})
+            testsupport::WriteFile(dir + "/ruffle/" + file, "player " + build);
         return dir;
     }
 
@@ -195,6 +197,10 @@ TEST_F(InstallerTest, FreshInstallLaysOutEverythingAndMovesThePackage) {
         EXPECT_FALSE(QFileInfo::exists(setup + "/" + file)) << file.toStdString();
         EXPECT_EQ(ReadAll(dir + "/" + file), file.toUtf8() + " 1") << file.toStdString();
     }
+    // The Flash player's folder moves whole.
+    EXPECT_FALSE(QFileInfo::exists(setup + "/ruffle"));
+    EXPECT_EQ(ReadAll(dir + "/ruffle/ruffle.js"), "player 1");
+    EXPECT_EQ(ReadAll(dir + "/ruffle/core.wasm"), "player 1");
     const QString windowsCopy = Home() + "/.local/bin/UnInstallVistrel";
     EXPECT_EQ(ReadAll(windowsCopy), "UnInstallVistrel 1");
     EXPECT_TRUE(QFileInfo(dir + "/Vistrel").isExecutable());

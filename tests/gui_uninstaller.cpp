@@ -45,6 +45,7 @@ protected:
              {"Vistrel", "Vistrel Help.htm", "Vistrel License.txt", "UnInstallVistrel",
               "Products.htm", "Spies.htm", "boxWrenfold.gif", "btnBuyIt.gif"})
             WriteFile(setup + "/" + file, file);
+        WriteFile(setup + "/ruffle/ruffle.js", "player");
         vstInstall::TForm1 installer(setup);
         installer.findChild<QCheckBox*>("cboxAgree")->click();
         for (int i = 0; i < 3; ++i)

@@ -233,6 +233,7 @@ void TForm1::RemoveProduct() {
     // names there are the user's own: leave them all.
     if (!IsProtectedFolder(installDir_)) {
         EmptyFolder(installDir_ + "/Updates", true);
+        EmptyFolder(installDir_ + '/' + PlayerFolderName, true);
         for (const QString& name :
              {QStringLiteral("KeywordList.txt"), QStringLiteral("KeywordCheckedList.txt"),
               HelpFileName, LicenseFileName, ProgramFileName, UninstallerFileName}) {
