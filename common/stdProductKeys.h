@@ -22,6 +22,22 @@ inline const QString LicenseFileName = QStringLiteral("Vistrel License.txt");
 inline const QString CollectionsFolderName = QStringLiteral("Collections");
 inline const QString DeletionsFolderName = QStringLiteral("Deletions");
 
+// One category folder below "Collections" and "Deletions", with the log each holds there.
+struct CategoryLogPlace {
+    const char* folder;
+    const char* collectionLog;
+    const char* deletionLog;
+};
+// Indexed by log number - 1.
+inline constexpr CategoryLogPlace CategoryLogPlaces[6] = {
+    {"Web Pages", "WebPagesCollectionLog.txt", "WebPagesDeleteLog.txt"},
+    {"Images", "ImageCollectionLog.txt", "ImageDeleteLog.txt"},
+    {"Music", "MusicCollectionLog.txt", "MusicDeleteLog.txt"},
+    {"Shockwave", "ShockwaveCollectionLog.txt", "ShockwaveDeleteLog.txt"},
+    {"Videos", "VideosCollectionLog.txt", "VideosDeleteLog.txt"},
+    {"Zipped Files", "ZipCollectionLog.txt", "ZipDeleteLog.txt"},
+};
+
 // The menu folder under the Programs folder, and its three shortcuts.
 inline const QString MenuFolderName = QStringLiteral("Vistrel");
 inline const QString ProgramShortcutName = QStringLiteral("Vistrel.desktop");

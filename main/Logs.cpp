@@ -3,27 +3,12 @@
 #include "LocaleFormat.h"
 #include "Settings.h"
 #include "TextFile.h"
+#include "stdProductKeys.h"
 
 namespace {
 
-struct LogPlace {
-    const char* folder; // below Collections and Deletions
-    const char* collectionLog;
-    const char* deletionLog;
-};
-
-// Indexed by log number - 1.
-constexpr LogPlace LogPlaces[6] = {
-    {"Web Pages", "WebPagesCollectionLog.txt", "WebPagesDeleteLog.txt"},
-    {"Images", "ImageCollectionLog.txt", "ImageDeleteLog.txt"},
-    {"Music", "MusicCollectionLog.txt", "MusicDeleteLog.txt"},
-    {"Shockwave", "ShockwaveCollectionLog.txt", "ShockwaveDeleteLog.txt"},
-    {"Videos", "VideosCollectionLog.txt", "VideosDeleteLog.txt"},
-    {"Zipped Files", "ZipCollectionLog.txt", "ZipDeleteLog.txt"},
-};
-
-const LogPlace* PlaceOf(int logNumber) {
-    return logNumber >= 1 && logNumber <= 6 ? &LogPlaces[logNumber - 1] : nullptr;
+const CategoryLogPlace* PlaceOf(int logNumber) {
+    return logNumber >= 1 && logNumber <= 6 ? &CategoryLogPlaces[logNumber - 1] : nullptr;
 }
 
 QString Below(const char* top, const char* folder, const char* file = nullptr) {
@@ -62,17 +47,17 @@ int LogNumberOfCategory(int categoryCode) {
 }
 
 QString CollectionFolder(int categoryCode) {
-    const LogPlace* place = PlaceOf(LogNumberOfCategory(categoryCode));
+    const CategoryLogPlace* place = PlaceOf(LogNumberOfCategory(categoryCode));
     return place ? Below("Collections", place->folder) : QString();
 }
 
 QString CollectionLogFile(int logNumber) {
-    const LogPlace* place = PlaceOf(logNumber);
+    const CategoryLogPlace* place = PlaceOf(logNumber);
     return place ? Below("Collections", place->folder, place->collectionLog) : QString();
 }
 
 QString DeletionLogFile(int logNumber) {
-    const LogPlace* place = PlaceOf(logNumber);
+    const CategoryLogPlace* place = PlaceOf(logNumber);
     return place ? Below("Deletions", place->folder, place->deletionLog) : QString();
 }
 

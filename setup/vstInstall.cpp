@@ -37,19 +37,6 @@ const QString Caption = QStringLiteral("Vistrel !");
 
 // Each category folder with its collection log (under "Collections") and its deletion log
 // (under "Deletions").
-struct CategoryLogs {
-    const char* folder;
-    const char* collectionLog;
-    const char* deletionLog;
-};
-constexpr CategoryLogs Categories[] = {
-    {"Web Pages", "WebPagesCollectionLog.txt", "WebPagesDeleteLog.txt"},
-    {"Images", "ImageCollectionLog.txt", "ImageDeleteLog.txt"},
-    {"Music", "MusicCollectionLog.txt", "MusicDeleteLog.txt"},
-    {"Shockwave", "ShockwaveCollectionLog.txt", "ShockwaveDeleteLog.txt"},
-    {"Videos", "VideosCollectionLog.txt", "VideosDeleteLog.txt"},
-    {"Zipped Files", "ZipCollectionLog.txt", "ZipDeleteLog.txt"},
-};
 
 // The package, in the order it is moved; the four box pictures are those "Products.htm" shows.
 const QStringList PackageFiles = {
@@ -567,7 +554,7 @@ void TForm1::CreateFolderLayout() {
     QDir dir;
     for (const QString& top : {CollectionsFolderName, DeletionsFolderName}) {
         dir.mkdir(Joined(installDir_, top));
-        for (const CategoryLogs& c : Categories)
+        for (const CategoryLogPlace& c : CategoryLogPlaces)
             dir.mkdir(Joined(installDir_, top + '/' + c.folder));
     }
     // NewOnly: an existing log keeps its lines, and nothing is written through a link.
@@ -575,9 +562,9 @@ void TForm1::CreateFolderLayout() {
         QFile file(Joined(installDir_, top + '/' + folder + '/' + log));
         file.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     };
-    for (const CategoryLogs& c : Categories)
+    for (const CategoryLogPlace& c : CategoryLogPlaces)
         createEmpty(CollectionsFolderName, c.folder, c.collectionLog);
-    for (const CategoryLogs& c : Categories)
+    for (const CategoryLogPlace& c : CategoryLogPlaces)
         createEmpty(DeletionsFolderName, c.folder, c.deletionLog);
 }
 

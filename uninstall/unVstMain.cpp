@@ -101,6 +101,7 @@ QString DefaultInstallFolder() {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
+    setAttribute(Qt::WA_StyledBackground, true);  // the skin paints the window
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Uninstall Vistrel !"));
     setFixedSize(295, 267);
