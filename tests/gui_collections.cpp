@@ -54,12 +54,8 @@ QStringList ReadLines(const QString& path) {
     return lines;
 }
 
-QByteArray Le16(quint16 v) {
-    return QByteArray(1, char(v & 0xff)) + char(v >> 8);
-}
-QByteArray Le32(quint32 v) {
-    return Le16(quint16(v & 0xffff)) + Le16(quint16(v >> 16));
-}
+using testsupport::Le16;
+using testsupport::Le32;
 
 // A stored (uncompressed) zip archive holding one entry.
 QByteArray MakeZip(const QByteArray& name, const QByteArray& data) {

@@ -24,12 +24,8 @@
 
 namespace {
 
-QByteArray Le16(quint16 v) {
-    return moviemaker::Le16(v);
-}
-QByteArray Le32(quint32 v) {
-    return moviemaker::Le32(v);
-}
+using testsupport::Le16;
+using testsupport::Le32;
 
 // A PCM wave of silence.
 QByteArray Wave(quint16 channels, quint32 rate, quint16 bits, int frames = 64) {

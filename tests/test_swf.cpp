@@ -4,22 +4,16 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+
+#include "TestSupport.h"
 #include <zlib.h>
 
 #include "SwfHeader.h"
 
 namespace {
 
-QByteArray Le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray Le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+using testsupport::Le16;
+using testsupport::Le32;
 
 // The frame rectangle: 5 bits of field width, then four signed fields, MSB first.
 QByteArray Rect(qint32 xMin, qint32 xMax, qint32 yMin, qint32 yMax) {

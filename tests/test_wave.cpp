@@ -5,20 +5,14 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "WaveFile.h"
 
 namespace {
 
-QByteArray Le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-QByteArray Le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+using testsupport::Le16;
+using testsupport::Le32;
 
 QByteArray Chunk(const char* id, const QByteArray& body) {
     QByteArray chunk = QByteArray(id, 4) + Le32(body.size()) + body;

@@ -6,19 +6,12 @@
 #include <QtEndian>
 #include <zlib.h>
 
+#include "TestSupport.h"
+
 namespace moviemaker {
 
-inline QByteArray Le16(quint16 v) {
-    QByteArray b(2, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
-
-inline QByteArray Le32(quint32 v) {
-    QByteArray b(4, '\0');
-    qToLittleEndian(v, b.data());
-    return b;
-}
+using testsupport::Le16;
+using testsupport::Le32;
 
 // Most significant bit first, as the movie format packs its records.
 class BitWriter {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -19,5 +20,17 @@ void ResetRegistry();
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // Sets a file's last-write time (seconds since the epoch).
 bool SetMTime(const QString& path, qint64 seconds);
+
+// Little-endian fields, for the file formats the tests write by hand.
+inline QByteArray Le16(quint16 v) {
+    QByteArray b(2, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+inline QByteArray Le32(quint32 v) {
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
 
 } // namespace testsupport
