@@ -33,18 +33,9 @@
 #include "vstMain.h"
 #include "vstMainFlash.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
-
 namespace {
 
-void Wait(int milliseconds) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::Wait;
 
 QStringList ReadLines(const QString& path) {
     QFile f(path);

@@ -18,10 +18,6 @@
 #include "stdSkinMessage.h"
 #include "vstMain.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 const QString LoadNotice = QStringLiteral("One minute... This will take time to load...");

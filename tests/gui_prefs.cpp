@@ -22,10 +22,6 @@
 #include "stdSkinMessage.h"
 #include "vstMain.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using testsupport::ResetRegistry;
 using testsupport::SetMTime;
 using testsupport::WriteFile;

@@ -20,10 +20,6 @@
 #include "stdSkinMessage.h"
 #include "vstMain.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 using testsupport::WriteFile;
 
 namespace {

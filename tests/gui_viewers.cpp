@@ -30,18 +30,9 @@
 #include "stdSkinMessage.h"
 #include "vstMain.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << text.toStdString();
-}
-
 namespace {
 
-void Wait(int milliseconds) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+using testsupport::Wait;
 
 // A colourful picture: far more than 256 colours, so a 256-colour decode shows.
 QImage Gradient(int width, int height) {

@@ -3,9 +3,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QtEndian>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
+
+// Failure messages show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace testsupport {
 
@@ -20,6 +28,14 @@ void ResetRegistry();
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // Sets a file's last-write time (seconds since the epoch).
 bool SetMTime(const QString& path, qint64 seconds);
+
+// Lets events run for a while (timers, queued calls) without blocking on any of them.
+inline void Wait(int milliseconds) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
 
 // Little-endian fields, for the file formats the tests write by hand.
 inline QByteArray Le16(quint16 v) {
