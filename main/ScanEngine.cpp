@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <unordered_set>
 #include <unistd.h>
 
 int ScanPhase = 0;
@@ -37,34 +38,46 @@ struct WalkSetup {
 WalkSetup setup;
 
 const QString CollectionsMarker = QStringLiteral("tallowmere software/vistrel/collections");
+const std::string CollectionsMarkerUtf8 = CollectionsMarker.toStdString();
 
 // Below this depth a folder keeps its descriptor open while its subfolders are walked;
 // deeper, it closes it and finds itself again through "..", so no tree can exhaust the
 // descriptor limit.
 constexpr int kKeepOpenDepth = 128;
 
-struct DirEntry {
-    std::string name;
-    unsigned char type;
+// The entries of one folder: names packed in one buffer, so a folder costs two
+// allocations however many entries it holds.
+struct FolderEntries {
+    struct Entry {
+        quint32 offset;
+        quint16 length;
+        unsigned char type;
+    };
+    std::vector<Entry> entries;
+    std::string names;  // each name followed by a zero byte
+
+    const char* name(const Entry& e) const { return names.data() + e.offset; }
+    std::string_view view(const Entry& e) const { return {name(e), e.length}; }
 };
 
 // Reads every entry of an open folder ("." and ".." left out). Reading the whole folder
 // first lets a deep walk close the descriptor before descending.
-bool readEntries(int fd, std::vector<DirEntry>& out) {
+void readEntries(int fd, FolderEntries& out) {
     alignas(8) static thread_local char buffer[64 * 1024];
     for (;;) {
         const long n = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-        if (n < 0)
-            return !out.empty();
-        if (n == 0)
-            return true;
+        if (n <= 0)
+            return;  // the end, or an unreadable folder: what was read stands
         for (long pos = 0; pos < n;) {
             auto* d = reinterpret_cast<struct dirent64*>(buffer + pos);
             pos += d->d_reclen;
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                 continue;
-            out.push_back({name, d->d_type});
+            const size_t length = std::strlen(name);
+            out.entries.push_back({static_cast<quint32>(out.names.size()),
+                                   static_cast<quint16>(length), d->d_type});
+            out.names.append(name, length + 1);
         }
     }
 }
@@ -82,6 +95,26 @@ bool containsAsciiNoCase(std::string_view text, std::string_view needle) {
             return true;
     }
     return false;
+}
+
+bool isAscii(std::string_view text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Whether the lower-cased folder contains a lower-cased needle. An all-ASCII folder (the
+// usual case) is compared byte by byte; anything else through full Unicode lower-casing.
+bool folderContainsLower(std::string_view folder, const QString& needleLower,
+                         const std::string& needleUtf8) {
+    if (needleLower.isEmpty())
+        return false;
+    if (isAscii(folder))
+        return containsAsciiNoCase(folder, needleUtf8);
+    return QString::fromUtf8(folder.data(), static_cast<qsizetype>(folder.size()))
+        .toLower()
+        .contains(needleLower);
 }
 
 bool passesSize(qint64 size) {
@@ -112,6 +145,8 @@ public:
         std::string folder = path.toStdString();
         if (folder != "/")
             folder.push_back('/');
+        installDirUtf8 = InstallDirLower.toStdString();
+        mountsKnown = readMountsBelow(folder);
         walk(fd, folder, 0, false);
     }
 
@@ -119,38 +154,37 @@ private:
     // Walks the open folder fd (owned). With returnParent it hands back a descriptor of
     // its parent ("..") instead of nothing, for the deep mode.
     int walk(int fd, std::string& folder, int depth, bool returnParent) {
-        std::vector<DirEntry> entries;
-        readEntries(fd, entries);
+        FolderEntries list;
+        readEntries(fd, list);
 
         // Folder-level tests, once per folder (the comparisons are on lower-cased copies).
-        const QString folderLower = QFile::decodeName(QByteArray::fromStdString(folder)).toLower();
-        const bool insideInstallDir =
-            !InstallDirLower.isEmpty() && folderLower.contains(InstallDirLower);
-        const bool insideCollections = folderLower.contains(CollectionsMarker);
+        const bool insideInstallDir = folderContainsLower(folder, InstallDirLower, installDirUtf8);
+        const bool insideCollections =
+            folderContainsLower(folder, CollectionsMarker, CollectionsMarkerUtf8);
         FolderRef folderRef;  // made on the first admitted file
 
-        for (const DirEntry& e : entries) {
+        for (const FolderEntries::Entry& e : list.entries) {
             if (AbortWalk)
                 break;
             if (!insideInstallDir) {
+                const char* name = list.name(e);
                 unsigned char type = e.type;
                 if (type == DT_UNKNOWN) {
                     struct stat st;
-                    type = fstatat(fd, e.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0
-                               ? DT_UNKNOWN
-                               : S_ISDIR(st.st_mode) ? DT_DIR
-                               : S_ISREG(st.st_mode) ? DT_REG
-                                                     : DT_UNKNOWN;
+                    type = fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 ? DT_UNKNOWN
+                           : S_ISDIR(st.st_mode)                             ? DT_DIR
+                           : S_ISREG(st.st_mode)                             ? DT_REG
+                                                                             : DT_UNKNOWN;
                 }
                 if (type == DT_DIR) {
-                    if (e.name[0] != '.' && phase > 1)
-                        fd = enter(fd, folder, e.name, depth);
+                    if (name[0] != '.' && phase > 1)
+                        fd = enter(fd, folder, list.view(e), depth);
                     if (fd < 0)
                         return -1;  // lost our own folder in deep mode: give up this branch
                 } else if (type == DT_REG) {
                     ++FilesScanned;
                     if (!insideCollections)
-                        classifyFile(fd, folder, folderRef, e.name);
+                        classifyFile(fd, folder, folderRef, list.view(e));
                 }
             }
             if (setup.entryDone)
@@ -166,18 +200,26 @@ private:
     }
 
     // Walks a subfolder; returns the descriptor of the current folder to go on with.
-    int enter(int fd, std::string& folder, const std::string& name, int depth) {
-        const int child =
-            openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (child < 0)
-            return fd;  // unreadable: passed over
-        struct stat st;
-        if (fstat(child, &st) != 0 || st.st_dev != rootDevice) {
-            close(child);  // another mounted file system: its own root
-            return fd;
-        }
+    int enter(int fd, std::string& folder, std::string_view name, int depth) {
         const size_t keep = folder.size();
         folder.append(name).push_back('/');
+        // Another mounted file system below the root is its own root: not entered.
+        if (crossesMount(folder)) {
+            folder.resize(keep);
+            return fd;
+        }
+        const int child =
+            openat(fd, name.data(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (child < 0) {
+            folder.resize(keep);
+            return fd;  // unreadable: passed over
+        }
+        struct stat st;
+        if (!mountsKnown && (fstat(child, &st) != 0 || st.st_dev != rootDevice)) {
+            close(child);
+            folder.resize(keep);
+            return fd;
+        }
         if (depth < kKeepOpenDepth) {
             walk(child, folder, depth + 1, false);
         } else {
@@ -201,13 +243,13 @@ private:
     }
 
     void classifyFile(int dirFd, const std::string& folder, FolderRef& folderRef,
-                      const std::string& name) {
+                      std::string_view name) {
         const int itemIndex = MatchScanItem(name, *setup.items);
         if (itemIndex < 0)
             return;
-        // Size and time matter only now that the name matched.
+        // Size and time matter only now that the name matched (name is zero-terminated).
         struct stat st;
-        if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+        if (fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
             return;
         const qint32 dosTime = DosDateTimeFromUnix(st.st_mtim.tv_sec);
         if (!PassesScanFilters(st.st_size, dosTime))
@@ -218,7 +260,8 @@ private:
         ++FilesSelected;
         if (!folderRef)
             folderRef = MakeFolderRef(folder);
-        const QString qname = QFile::decodeName(QByteArray::fromStdString(name));
+        const QString qname =
+            QFile::decodeName(QByteArray(name.data(), static_cast<qsizetype>(name.size())));
         quint32 attr = faArchive;
         if (!(st.st_mode & S_IWUSR))
             attr |= faReadOnly;
@@ -233,8 +276,42 @@ private:
             setup.fileFound(itemIndex, qname, QFile::decodeName(QByteArray::fromStdString(folder)) + qname);
     }
 
+    // The mount points below the root, from the kernel's table: checking a path against
+    // them spares a stat of every folder. False when the table cannot be read; then each
+    // folder's device is compared with the root's instead.
+    bool readMountsBelow(const std::string& root) {
+        mountsBelow.clear();
+        QFile f("/proc/self/mountinfo");
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        const QList<QByteArray> lines = f.readAll().split('\n');
+        for (const QByteArray& line : lines) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 5)
+                continue;
+            std::string point = QByteArray(fields[4])
+                                    .replace("\\040", " ")
+                                    .replace("\\011", "\t")
+                                    .replace("\\012", "\n")
+                                    .replace("\\134", "\\")
+                                    .toStdString();
+            if (point != "/")
+                point.push_back('/');
+            if (point.size() > root.size() && point.compare(0, root.size(), root) == 0)
+                mountsBelow.insert(point);
+        }
+        return true;
+    }
+
+    bool crossesMount(const std::string& folder) const {
+        return mountsKnown && !mountsBelow.empty() && mountsBelow.count(folder) > 0;
+    }
+
     int phase;
     dev_t rootDevice = 0;
+    std::string installDirUtf8;
+    bool mountsKnown = false;
+    std::unordered_set<std::string> mountsBelow;
 };
 
 } // namespace
