@@ -136,6 +136,11 @@ void TfrmMain::ShowZipContents(const TFileMaster* record, QWidget* panel, QLineE
     // reader forgets it.
     if (Zip->SetFileName(record->FullPath()) != ZipReadResult::Complete)
         Zip->Clear();
+    // The user's locale may write dates and times wider than the columns were laid out for.
+    for (int c : {1, 2}) {
+        listZipContents->resizeColumnToContents(c);
+        listZipContents->setColumnWidth(c, qMax(ZipColumns[c].Width, listZipContents->columnWidth(c)));
+    }
 }
 
 void TfrmMain::ReturnZipContents() {
