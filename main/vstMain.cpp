@@ -536,15 +536,20 @@ void TfrmMain::BuildCategoryPages() {
             m->addWidget(page.modeCollect);
             m->addWidget(page.modeDelete);
             m->addWidget(page.modeNeither);
-            auto* actions = new QHBoxLayout;
+            auto* actions = new QGridLayout;
             page.collect = new QPushButton("Collect");
             page.collect->setObjectName(nameOf("btnCollect", row.suffix));
             page.remove = new QPushButton("Delete");
             page.remove->setObjectName(nameOf("btnDelete", row.suffix));
-            page.collect->hide();
-            page.remove->hide();
-            actions->addWidget(page.collect);
-            actions->addWidget(page.remove);
+            // Both buttons sit on one spot, which stays reserved while they are hidden, so
+            // the list above does not jump when the mode changes.
+            for (QPushButton* button : {page.collect, page.remove}) {
+                QSizePolicy policy = button->sizePolicy();
+                policy.setRetainSizeWhenHidden(true);
+                button->setSizePolicy(policy);
+                button->hide();
+                actions->addWidget(button, 0, 0);
+            }
             m->addLayout(actions);
             listColumn->addWidget(modes);
         }

@@ -156,8 +156,9 @@ QGroupBox* TfrmMain::BuildCollectionLogPanel(QWidget* parent) {
     gbxCollectionLogs->setObjectName("gbxCollectionLogs");
     auto* v = new QVBoxLayout(gbxCollectionLogs);
     v->setContentsMargins(4, 4, 4, 4);
+    // The caption above its two buttons, so a narrow panel still shows them whole.
+    v->addWidget(new QLabel("Collection Logs"));
     auto* strip = new QHBoxLayout;
-    strip->addWidget(new QLabel("Collection Logs"));
     spSkinButton4 = new QPushButton("Clear Log");
     spSkinButton4->setObjectName("spSkinButton4");
     spSkinButton5 = new QPushButton("Clear All Logs");

@@ -304,7 +304,7 @@ void TfrmMain::SetupCollectionsArea() {
     splCollections->addWidget(logs);
     splCollections->setStretchFactor(0, 3);
     splCollections->setStretchFactor(1, 1);
-    splCollections->setSizes({420, 150});
+    splCollections->setSizes({370, 200});
 
     spSkinButton10 = named(new QPushButton("+"), "spSkinButton10");
     spSkinButton12 = named(new QPushButton("-"), "spSkinButton12");
