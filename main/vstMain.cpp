@@ -562,6 +562,7 @@ void TfrmMain::BuildCategoryPages() {
         viewColumn->setContentsMargins(0, 0, 0, 0);
         page.details = named(new QLineEdit, row.details);
         page.details->setReadOnly(true);
+        ShowTextFromStart(page.details);
         viewColumn->addWidget(page.details);
         if (*row.viewerArea) {
             page.viewerArea = named(new QFrame, row.viewerArea);
@@ -585,6 +586,11 @@ void TfrmMain::BuildCategoryPages() {
     cookies.files = &CookieFiles;
     cookies.tab = tabCookies;
     categoryPages.push_back(cookies);
+}
+
+void TfrmMain::ShowTextFromStart(QLineEdit* edit) {
+    // A details line begins with the file's name: keep that in view, not the line's end.
+    connect(edit, &QLineEdit::textChanged, edit, [edit] { edit->setCursorPosition(0); });
 }
 
 void TfrmMain::SetPageAvailable(QWidget* tab, bool available, bool bold) {

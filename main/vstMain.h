@@ -468,6 +468,8 @@ public:
     // Enables or disables a page of pageControl and shows its caption bold or plain.
     void SetPageAvailable(QWidget* tab, bool available, bool bold);
     bool PageCaptionBold(QWidget* tab) const;
+    // Keeps the start of a read-only details line in view whenever its text changes.
+    void ShowTextFromStart(QLineEdit* edit);
     QWidget* ActivePage() const;
     void ShowPage(QWidget* tab);
 

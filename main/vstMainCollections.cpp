@@ -295,6 +295,7 @@ void TfrmMain::SetupCollectionsArea() {
     pnlCollectionImages->setFrameShape(QFrame::StyledPanel);
     edtCollectionSpecs = named(new QLineEdit, "edtCollectionSpecs");
     edtCollectionSpecs->setReadOnly(true);
+    ShowTextFromStart(edtCollectionSpecs);
     preview->addWidget(pnlCollectionImages, 1);
     preview->addWidget(edtCollectionSpecs);
     collection->addLayout(preview, 3);
