@@ -146,15 +146,21 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Enter)
+        // The window system may report entering again while the pointer stays on the label
+        // (the highlights re-lay the tab bar): one stay on a topic explains it once.
+        if (event->type() == QEvent::Enter && watched != hovered) {
+            hovered = watched;
             frmMain->WizardTopicMouseEnter(watched->objectName());
-        else if (event->type() == QEvent::Leave)
+        } else if (event->type() == QEvent::Leave && watched == hovered) {
+            hovered = nullptr;
             frmMain->cboxWizardSoleUserMouseLeave();
+        }
         return false;
     }
 
 private:
     TfrmMain* frmMain;
+    QObject* hovered = nullptr;
 };
 
 // The memo's lines as written; an empty first line is a line of its own.

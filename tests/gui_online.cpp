@@ -189,6 +189,7 @@ TEST_F(OnlineTest, StartupHelpPanelOpensExplainsAndCloses) {
     ASSERT_NE(scan, nullptr);
     ASSERT_NE(frm->pagesPrefs->currentWidget(), frm->tabDrives);
     Hover(scan, true);
+    Hover(scan, true);  // entered again without leaving: still one explanation
     EXPECT_EQ(frm->lblWizardHeader->text(), "Scan Tab (on your left)");
     EXPECT_EQ(MemoLines(),
               (QStringList{"", "This allows you to instruct Vistrel!",
