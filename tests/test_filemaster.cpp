@@ -5,7 +5,7 @@
 
 namespace {
 
-struct Spec {
+struct Row {
     const char* folder;
     const char* name;
     qint64 size;
@@ -13,8 +13,8 @@ struct Spec {
     bool suspicious;
 };
 
-void fill(TFileMasterList& list, std::initializer_list<Spec> specs) {
-    for (const Spec& s : specs)
+void fill(TFileMasterList& list, std::initializer_list<Row> rows) {
+    for (const Row& s : rows)
         list.Add(TFileMaster::Create(MakeFolderRef(s.folder), s.name, s.size, s.time, faArchive,
                                      3, s.suspicious));
 }

@@ -1,4 +1,4 @@
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 const std::vector<InspectCommand>& InspectCommands() {
     static const std::vector<InspectCommand> commands = {

@@ -1,5 +1,5 @@
 // vistrel-inspect scan: runs the engine on the given roots and prints its figures.
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 #include "FileMaster.h"
 #include "Folders.h"

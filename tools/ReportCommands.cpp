@@ -1,5 +1,5 @@
 // vistrel-inspect zip / cookie: the rows the Zipped Files and Cookies pages would show.
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 #include "CookieReport.h"
 #include "TZip.h"

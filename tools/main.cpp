@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

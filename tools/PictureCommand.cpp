@@ -1,5 +1,5 @@
 // vistrel-inspect picture: decodes a picture file as the image viewer does.
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 #include "ImageDecoder.h"
 

@@ -8,7 +8,7 @@ struct InspectCommand {
     int (*run)(int argc, char** argv);
 };
 
-// Every command, in the order usage lists them. Each lives in its own Inspect*.cpp.
+// Every command, in the order usage lists them. Each lives in a *Command(s).cpp of its own.
 const std::vector<InspectCommand>& InspectCommands();
 
 int InspectScan(int argc, char** argv);

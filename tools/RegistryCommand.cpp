@@ -1,5 +1,5 @@
 // vistrel-inspect registry KEY: lists the values of one key, read-only.
-#include "InspectCommands.h"
+#include "ToolCommands.h"
 
 #include <QLocale>
 #include <QString>
