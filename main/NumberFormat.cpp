@@ -2,10 +2,14 @@
 
 #include <QLocale>
 
+#include "LocaleFormat.h"
+
 QString FormatNumber9(qint64 value) {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(value).rightJustified(9, ' ');
+    const QLocale locale = QLocale::system();
+    const QString digits = value < 0 ? locale.negativeSign() +
+                                           FormatThousands(0 - static_cast<quint64>(value), locale)
+                                     : FormatThousands(static_cast<quint64>(value), locale);
+    return digits.rightJustified(9, ' ');
 }
 
 QString TrimLeadingBlanks(const QString& text) {

@@ -1,6 +1,7 @@
 #include "Settings.h"
 
-#include <QFile>
+#include "Keywords.h"
+
 
 #include "stdRegistryCalls.h"
 #include "stdRegistrySystemKeys.h"
@@ -18,25 +19,6 @@ bool KeywordsLoaded = false;
 namespace {
 
 const RegRoot CU = RegRoot::CurrentUser;
-
-// One entry per line, CR LF or LF; the line end after the last entry makes no entry.
-bool ReadLines(const QString& path, QStringList& lines) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    lines.clear();
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(QString::fromUtf8(line));
-    }
-    if (bytes.isEmpty() || bytes.endsWith('\n'))
-        lines.removeLast();
-    return true;
-}
 
 } // namespace
 
@@ -61,7 +43,7 @@ void LoadSettings() {
 
     InstallDir = RegReadString(CU, ProductKey, "InstallDir");
 
-    KeywordsLoaded = ReadLines(WorkingFolder() + "/KeywordCheckedList.txt", CheckedKeywords);
+    LoadCheckedKeywords();
 
     MinFileSize = quint32(RegReadInteger(CU, PreferencesKey, "MinFileSize"));
     SortOrder = quint8(RegReadInteger(CU, PreferencesKey, "SortOrder") & 0xFF);
