@@ -1,8 +1,6 @@
 #include "Settings.h"
 
 #include "Keywords.h"
-
-
 #include "stdRegistryCalls.h"
 #include "stdRegistrySystemKeys.h"
 
