@@ -1,5 +1,6 @@
 // The main window of Vistrel. One declaration; the definitions are split by area:
-//   vstMain.cpp           creation, layout, show/close/resize/destroy, status line
+//   vstMain.cpp           creation, show/close/resize/destroy, page state, status line
+//   vstMainLayout.cpp     the layout: left column, status bar, the pages and their table
 //   vstMainScan.cpp       the scan driver, category boxes, scan figures
 //   vstMainPages.cpp      category list pages: load, figures, details, show/leave, clicks
 //   vstMainPrefs.cpp      preferences, suspicious keywords, the websites page
@@ -493,6 +494,7 @@ private:
     void FormResize();
     void pageControlChange(int index);
 
+    void BuildLayout();
     void BuildLeftColumn();
     void BuildRightSide();
     void BuildCategoryPages();
