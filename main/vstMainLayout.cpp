@@ -3,7 +3,6 @@
 // nine category pages built from one table.
 #include "vstMain.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
