@@ -15,7 +15,7 @@ PACKAGES=(
     qt6-webengine-dev
     libjpeg62-turbo-dev libsqlite3-dev libcurl4-openssl-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fd-find bc time
+    xvfb xauth fd-find bc time zip python3
 )
 
 install_packages() {
