@@ -16,8 +16,9 @@ void PumpMessages() {
     lastPump().start();
 }
 
+bool PumpDue() { return !lastPump().isValid() || lastPump().elapsed() >= 10; }
+
 void PumpMessagesThrottled() {
-    if (lastPump().isValid() && lastPump().elapsed() < 10)
-        return;
-    PumpMessages();
+    if (PumpDue())
+        PumpMessages();
 }

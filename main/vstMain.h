@@ -115,6 +115,11 @@ public:
     void ClearScanResults();
     void ScanFileFound(int itemIndex, const QString& name, const QString& fullPath);
     void ScanPhaseDone();
+    // The last found path and the found counts reach the screen only when messages run:
+    // they are written then, not for every file.
+    void ScanEntryDone();
+    void ShowFoundFigures();
+    QString pendingFoundPath;
     void CategoryBoxClicked(QCheckBox* box);
     void CountScans();
     void AddScanCount(const QString& valueName);

@@ -52,7 +52,7 @@ void TfrmMain::btnStartScanClick() {
     auto prepare = [this] {
         return PrepareWalk(
             ScanRoots, &FoundFiles, &ScanItemList, [this] { ScanPhaseDone(); },
-            [] { PumpMessagesThrottled(); },
+            [this] { ScanEntryDone(); },
             [this](int item, const QString& name, const QString& path) {
                 ScanFileFound(item, name, path);
             });
@@ -146,20 +146,34 @@ void TfrmMain::ClearScanResults() {
 void TfrmMain::ScanFileFound(int itemIndex, const QString& name, const QString& fullPath) {
     Q_UNUSED(itemIndex);
     Q_UNUSED(name);
-    edtFileName->setText(fullPath);
+    pendingFoundPath = fullPath;
+    ScanEntryDone();
+}
+
+void TfrmMain::ScanEntryDone() {
+    if (!PumpDue())
+        return;
+    ShowFoundFigures();
+    PumpMessages();
+}
+
+void TfrmMain::ShowFoundFigures() {
+    if (!pendingFoundPath.isEmpty()) {
+        edtFileName->setText(pendingFoundPath);
+        pendingFoundPath.clear();
+    }
+    // The bytes labels stay hidden until the scan ends, which writes them.
     for (CategoryScanBox& b : scanBoxes) {
         const QString count = FormatNumber9(static_cast<qint64>(CategoryCounts[b.category]));
         b.found->setText(count);
-        if (b.countLabel) {
+        if (b.countLabel)
             b.countLabel->setText(count);
-            b.bytesLabel->setText(FormatNumber9(CategoryList(b.category)->TotalSize()));
-        }
     }
-    PumpMessagesThrottled();
 }
 
 void TfrmMain::ScanPhaseDone() {
     tmrCheckProgress->stop();
+    ShowFoundFigures();
     for (TFileMaster* record : FoundFiles)
         if (TFileMasterList* list = CategoryList(record->Category))
             list->Add(record);
