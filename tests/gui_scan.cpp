@@ -122,20 +122,24 @@ TEST_F(WindowScan, EveryScanCountsItsCategoriesInTheRegistry) {
 }
 
 TEST_F(WindowScan, StopScanEndsEarlyAndTheNextScanRunsNormally) {
-    const int total = 600;
+    // Enough files that the walk lets messages run several times on any machine.
+    const int total = 10000;
     for (int i = 0; i < total; ++i)
-        file(QStringLiteral("d%1/p%2.jpg").arg(i % 20).arg(i), 10);
+        file(QStringLiteral("d%1/p%2.jpg").arg(i % 50).arg(i), 10);
     check(window->cboxImages);
 
-    // Press "Stop Scan" as soon as the tenth file shows.
-    int found = 0;
+    // Press "Stop Scan" as soon as a found file shows.
+    bool stopped = false;
     auto stopper = QObject::connect(window->edtFileName, &QLineEdit::textChanged, [&] {
-        if (++found == 10)
+        if (!stopped && window->btnStopScan->isEnabled()) {
+            stopped = true;
             window->btnStopScan->click();
+        }
     });
     scanFolder();
     QObject::disconnect(stopper);
-    EXPECT_GE(window->ImageFiles.Count(), 10);
+    ASSERT_TRUE(stopped);
+    EXPECT_GE(window->ImageFiles.Count(), 1);
     EXPECT_LT(window->ImageFiles.Count(), total);
     EXPECT_TRUE(window->btnStartScan->isEnabled());
     EXPECT_FALSE(window->btnStopScan->isEnabled());
