@@ -2,6 +2,7 @@
 // window's shared viewers inside the page's own panel, and pruned with the Delete key. The
 // list is read from the folder at each choice of a category, never from the logs.
 #include "vstMain.h"
+#include "stdNamed.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -67,11 +68,6 @@ const CollectionCategoryRow CollectionCategoryTable[] = {
     {&TfrmMain::cboxCollectionZips, "cboxCollectionZips", "Zipped Files", logZips, catZips,
      &TfrmMain::cboxCollectionZipsClick},
 };
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Keys pressed in the collection list go to the window's handler; Delete goes no further.
 class KeyDownFilter : public QObject {

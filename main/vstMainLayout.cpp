@@ -2,6 +2,7 @@
 // Scan / Preferences / Statistics pages, the status bar, and the pages of pageControl, the
 // nine category pages built from one table.
 #include "vstMain.h"
+#include "stdNamed.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,11 +32,6 @@
 #include "stdSkinMessage.h"
 
 namespace {
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QFrame* panel(const char* name) {
     auto* f = named(new QFrame, name);

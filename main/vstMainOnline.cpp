@@ -19,6 +19,7 @@
 #include "stdSkinMessage.h"
 #include "stdSystemMessage.h"
 #include "vstMain.h"
+#include "stdNamed.h"
 #include "vstShape.h"
 
 namespace {
@@ -32,11 +33,6 @@ const QString MakersNotice =
 const QColor LampLit(0, 255, 0);
 constexpr int UpdateEndWaitMs = 2000;
 const QRect ParkedBrowser(3, 469, 10, 10);
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // Keeps every child marked "clientAligned" filling its parent as the parent resizes.
 class ClientAligner : public QObject {
@@ -84,23 +80,15 @@ QPixmap ArrowPicture(bool pointsLeft) {
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn pointing left; the right arrow is its mirror image (x becomes 21 - x).
+    const QPointF outline[] = {{1, 8.5}, {10, 1}, {10, 5}, {20, 5}, {20, 12}, {10, 12}, {10, 16}};
     QPainterPath arrow;
-    if (pointsLeft) {
-        arrow.moveTo(1, 8.5);
-        arrow.lineTo(10, 1);
-        arrow.lineTo(10, 5);
-        arrow.lineTo(20, 5);
-        arrow.lineTo(20, 12);
-        arrow.lineTo(10, 12);
-        arrow.lineTo(10, 16);
-    } else {
-        arrow.moveTo(20, 8.5);
-        arrow.lineTo(11, 1);
-        arrow.lineTo(11, 5);
-        arrow.lineTo(1, 5);
-        arrow.lineTo(1, 12);
-        arrow.lineTo(11, 12);
-        arrow.lineTo(11, 16);
+    for (const QPointF& corner : outline) {
+        const QPointF point(pointsLeft ? corner.x() : 21 - corner.x(), corner.y());
+        if (arrow.elementCount() == 0)
+            arrow.moveTo(point);
+        else
+            arrow.lineTo(point);
     }
     arrow.closeSubpath();
     painter.setPen(QPen(QColor(0x10, 0x24, 0x3e), 1));

@@ -1,6 +1,7 @@
 // Preferences (size limit, sort order, hour filter), the suspicious keywords and the
 // visited-websites page.
 #include "vstMain.h"
+#include "stdNamed.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -76,11 +77,6 @@ const char* const HourTexts[24] = {
     "noon-1 pm",      "1-2 pm", "2-3 pm", "3-4 pm",  "4-5 pm",   "5-6 pm",
     "6-7 pm",         "7-8 pm", "8-9 pm", "9-10 pm", "10-11 pm", "11-midnite",
 };
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // The keyword edit: lower case while typing, and its exit and key handlers. Overrides
 // rather than an event filter, so nothing reaches the window once the edit is going away.

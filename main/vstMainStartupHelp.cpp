@@ -15,17 +15,13 @@
 
 #include "stdPumpMessages.h"
 #include "vstMain.h"
+#include "stdNamed.h"
 
 namespace {
 
 const QRect ParkedWizard(0, 500, 1, 1);
 constexpr int BlinkMs = 500;
 constexpr int TabFlashes = 11;
-
-template <typename T> T* named(T* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 // What a topic points at: a control that blinks, a page tab whose caption flashes, or a
 // page of the left-hand page control that comes to the front. Targets go by objectName.

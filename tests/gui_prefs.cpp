@@ -272,18 +272,8 @@ TEST_F(Prefs, PreferencesSteerARealScan) {
 
     // Hour filter: only "noon-1 pm" ticked admits 12:59 and not 13:00.
     window->cboxMinFileSize1->click();
-    std::tm tm{};
-    tm.tm_year = 121;
-    tm.tm_mon = 2;
-    tm.tm_mday = 10;
-    tm.tm_hour = 12;
-    tm.tm_min = 59;
-    tm.tm_isdst = -1;
-    ASSERT_TRUE(SetMTime(files.path() + "/small.jpg", std::mktime(&tm)));
-    tm.tm_hour = 13;
-    tm.tm_min = 0;
-    tm.tm_isdst = -1;
-    ASSERT_TRUE(SetMTime(files.path() + "/edge.jpg", std::mktime(&tm)));
+    ASSERT_TRUE(SetMTime(files.path() + "/small.jpg", testsupport::LocalSeconds(2021, 3, 10, 12, 59)));
+    ASSERT_TRUE(SetMTime(files.path() + "/edge.jpg", testsupport::LocalSeconds(2021, 3, 10, 13, 0)));
     window->ShowPage(window->tabSpecialLimits);
     window->lbxTimeLimits->item(12)->setCheckState(Qt::Checked);
     window->cboxUseTimePeriods->click();

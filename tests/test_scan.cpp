@@ -132,14 +132,7 @@ TEST_F(ScanTest, SizeAndHourTests) {
 
     MinFileSize = 0;
     file("noon.jpg");
-    std::tm tm{};
-    tm.tm_year = 120;
-    tm.tm_mon = 5;
-    tm.tm_mday = 1;
-    tm.tm_hour = 12;
-    tm.tm_min = 30;
-    tm.tm_isdst = -1;
-    ASSERT_TRUE(SetMTime(root + "/noon.jpg", std::mktime(&tm)));
+    ASSERT_TRUE(SetMTime(root + "/noon.jpg", testsupport::LocalSeconds(2020, 6, 1, 12, 30)));
     UseTimePeriods = true;
     scan(3, {catImages});
     EXPECT_EQ(found.Count(), 0);  // filter on, no hour ticked: nothing

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <ctime>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -29,6 +30,17 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 bool SetMTime(const QString& path, qint64 seconds) {
     struct utimbuf times{static_cast<time_t>(seconds), static_cast<time_t>(seconds)};
     return utime(QFile::encodeName(path).constData(), &times) == 0;
+}
+
+qint64 LocalSeconds(int year, int month, int day, int hour, int minute) {
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
 }
 
 } // namespace testsupport

@@ -28,6 +28,8 @@ void ResetRegistry();
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // Sets a file's last-write time (seconds since the epoch).
 bool SetMTime(const QString& path, qint64 seconds);
+// Seconds since the epoch of a local date and time (month 1 to 12).
+qint64 LocalSeconds(int year, int month, int day, int hour, int minute);
 
 // Lets events run for a while (timers, queued calls) without blocking on any of them.
 inline void Wait(int milliseconds) {
