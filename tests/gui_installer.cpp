@@ -67,10 +67,7 @@ QString Str(RegRoot root, const QString& key, const QString& name) {
 class InstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* dir : {"/.local", "/work"})
-            QDir(Home() + dir).removeRecursively();
-        testsupport::ResetRegistry();
-        SeedSystemKeys();
+        testsupport::ResetInstallation();
         // Program Files: a folder that does not exist yet, below an existing one.
         QDir().mkpath(Home() + "/work");
         SetRegistryValue(RegRoot::LocalMachine, CurrentVersionKey, true, Home() + "/work/opt",

@@ -29,10 +29,7 @@ const QString Removed = "The product has been removed from your computer as requ
 class UninstallerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* dir : {"/.local", "/work"})
-            QDir(Home() + dir).removeRecursively();
-        testsupport::ResetRegistry();
-        SeedSystemKeys();
+        testsupport::ResetInstallation();
         TspSkinMessage::ClearScript();
         installDir = unVstMain::DefaultInstallFolder();
         menu = Home() + "/.local/share/applications/Vistrel";

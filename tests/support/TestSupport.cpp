@@ -8,6 +8,7 @@
 #include <utime.h>
 
 #include "stdRegistryCalls.h"
+#include "stdRegistrySystemKeys.h"
 
 namespace testsupport {
 
@@ -17,6 +18,13 @@ void ResetRegistry() {
     const QString db = RegistryDatabasePath();
     for (const char* suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(db + suffix);
+}
+
+void ResetInstallation() {
+    for (const char* dir : {"/.local", "/work"})
+        QDir(Home() + dir).removeRecursively();
+    ResetRegistry();
+    SeedSystemKeys();
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {

@@ -23,6 +23,9 @@ QString Home();
 
 // Removes the registry database, so the next access starts empty.
 void ResetRegistry();
+// A user who never installed anything: no ~/.local or ~/work, a fresh registry with the
+// system keys seeded.
+void ResetInstallation();
 
 // Writes bytes to path, creating parent folders. Returns false on failure.
 bool WriteFile(const QString& path, const QByteArray& bytes);
