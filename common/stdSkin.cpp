@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFont>
+#include <QScreen>
+#include <QWidget>
 
 void ApplySkin(QApplication& app) {
     Q_INIT_RESOURCE(skin);
@@ -13,4 +15,10 @@ void ApplySkin(QApplication& app) {
     QFile f(":/skin/skin.qss");
     if (f.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(f.readAll()));
+}
+
+void CenterOnScreen(QWidget* window) {
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }

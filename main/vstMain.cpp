@@ -12,7 +12,6 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStorageInfo>
 #include <QTabBar>
 #include <QTabWidget>
@@ -20,6 +19,7 @@
 #include <QTreeView>
 
 #include "stdPumpMessages.h"
+#include "stdSkin.h"
 #include "stdSkinMessage.h"
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
@@ -65,8 +65,7 @@ void TfrmMain::FormCreate() {
     BuildLayout();
 
     resize(792, 573);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
 
     // The folder box starts on the disk that holds the user's home.
     const QString home = QDir::homePath();

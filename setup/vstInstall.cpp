@@ -11,7 +11,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyle>
@@ -27,6 +26,7 @@
 #include "stdPumpMessages.h"
 #include "stdRegistryCalls.h"
 #include "stdRegistrySystemKeys.h"
+#include "stdSkin.h"
 #include "stdSkinMessage.h"
 
 namespace vstInstall {
@@ -403,8 +403,7 @@ void TForm1::FormCreate() {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     FormShow();
 }
 

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 #include "stdPumpMessages.h"
 #include "stdRegistryCalls.h"
 #include "stdRegistrySystemKeys.h"
+#include "stdSkin.h"
 #include "stdSkinMessage.h"
 
 namespace unVstMain {
@@ -152,8 +152,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     FormShow();
 }
 
