@@ -303,6 +303,8 @@ public:
     // Shockwave page (the control is vstMainFlash.h)
     class TShockwaveFlash* ShockwaveFlash1 = nullptr;
     QLabel* lblStatusShockwave = nullptr;
+    // Writes the Shockwave status and tells shockwaveStatusChanged.
+    void ShowShockwaveStatus(const QString& text);
     QPushButton *btnPlayShockwave = nullptr, *btnStopShockwave = nullptr;
     // The longest wait for a movie to load before the page gives up on it.
     int ShockwaveLoadTimeoutMs = 15000;
@@ -485,6 +487,8 @@ signals:
     void pageShown(QWidget* tab);
     // Emitted when the window is asked to close, so long work (a slide show) can end.
     void closing();
+    // Every text the Shockwave status shows, as it is written, however briefly.
+    void shockwaveStatusChanged(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;

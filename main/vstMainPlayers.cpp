@@ -399,7 +399,7 @@ void TfrmMain::PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
     bool loaded = ShockwaveFlash1->SetMovie(record->FullPath());
     playButton->setEnabled(true);
     if (!loaded) {
-        lblStatusShockwave->setText("Idle");
+        ShowShockwaveStatus("Idle");
         return;
     }
     QElapsedTimer waited;
@@ -408,7 +408,7 @@ void TfrmMain::PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
         const int readyState = ShockwaveFlash1->ReadyState();
         if (readyState == 4)
             break;
-        lblStatusShockwave->setText(ShockwaveStateText(readyState));
+        ShowShockwaveStatus(ShockwaveStateText(readyState));
         if (waited.elapsed() >= ShockwaveLoadTimeoutMs)
             return; // the last loading state stays shown, Play is enabled
         // Let messages run until the player reports or a short while passes.
@@ -421,7 +421,7 @@ void TfrmMain::PlayShockwaveFile(const TFileMaster* record, QWidget* panel,
     }
     ShockwaveFlash1->SetLoop(false);
     ShockwaveFlash1->Play();
-    lblStatusShockwave->setText("Playing");
+    ShowShockwaveStatus("Playing");
     tmrShockwave->start();
 }
 
@@ -465,6 +465,13 @@ void TfrmMain::tmrShockwaveTimer() {
         tmrShockwave->start();
     } else {
         ReleaseButtons(shockwavePlayButton, shockwaveStopButton);
-        lblStatusShockwave->setText("Idle");
+        ShowShockwaveStatus("Idle");
     }
+}
+
+void TfrmMain::ShowShockwaveStatus(const QString& text) {
+    if (lblStatusShockwave->text() == text)
+        return;
+    lblStatusShockwave->setText(text);
+    emit shockwaveStatusChanged(text);
 }

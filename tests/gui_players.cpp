@@ -286,14 +286,10 @@ TEST_F(Players, AFlashMoviePlaysOnceStopsAndStopsWhenThePageIsLeft) {
             moviemaker::Movie({.frames = 6, .rate = 12, .version = 10, .actionScript3 = true}));
     form->ShowPage(form->tabShockwave);
 
-    QStringList states;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString now = form->lblStatusShockwave->text();
-        if (states.isEmpty() || states.last() != now)
-            states << now;
-    });
-    watch.start(2);
+    // Every status text as it is written: polling could miss a short loading state.
+    QStringList states{form->lblStatusShockwave->text()};
+    auto watch = QObject::connect(form.get(), &TfrmMain::shockwaveStatusChanged,
+                                  [&](const QString& now) { states << now; });
 
     ClickRow(catShockwave, "square.swf");
     EXPECT_EQ(Text("lblStatusShockwave"), "Playing");
@@ -303,7 +299,7 @@ TEST_F(Players, AFlashMoviePlaysOnceStopsAndStopsWhenThePageIsLeft) {
     ASSERT_TRUE(WaitFor([&] { return Text("lblStatusShockwave") == "Idle"; }, 20000));
     EXPECT_FALSE(form->btnPlayShockwave->isChecked());
     EXPECT_FALSE(form->btnStopShockwave->isChecked());
-    watch.stop();
+    QObject::disconnect(watch);
     // From the status before the click, through the loading texts, to the end.
     ASSERT_GE(states.size(), 4) << states.join(", ").toStdString();
     EXPECT_EQ(states[0], "Idle");
